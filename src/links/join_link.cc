@@ -1,0 +1,1 @@
+#include "links/join_link.h"

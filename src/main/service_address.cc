@@ -1,0 +1,1 @@
+#include "main/service_address.h"

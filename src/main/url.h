@@ -1,0 +1,26 @@
+// URL helpers over GLib's GUri, shared by the rules that look at or build URLs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tidewick {
+
+/// The parts of a URL that the rules look at.
+/// Example: "HTTPS://App.Example.com:8443/a/b?q#f" gives scheme "HTTPS" (case kept), host "App.Example.com".
+struct UrlParts {
+  std::string scheme;               ///< As written, letter case kept; empty when the URL has none.
+  std::optional<std::string> host;  ///< Absent when the URL has no host or an empty one (file:///x).
+};
+
+/// Splits a URL into scheme and host. Text that is not an absolute URL gives an empty scheme and no host.
+UrlParts urlParts(std::string_view url);
+
+/// `base` with `relative` appended as path components: exactly one "/" between the base path and `relative`,
+/// characters that may not stand in a path percent-escaped, a "/" inside `relative` kept as a separator.
+/// Query and fragment of `base` are kept. Absent when `base` is not an absolute URL.
+/// Example: ("https://h/app", "api/tasks/a b") gives "https://h/app/api/tasks/a%20b".
+std::optional<std::string> appendPathComponent(std::string_view base, std::string_view relative);
+
+}  // namespace tidewick

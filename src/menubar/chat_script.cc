@@ -1,0 +1,1 @@
+#include "menubar/chat_script.h"

@@ -1,0 +1,1 @@
+#include "menubar/mark_done.h"

@@ -1,0 +1,1 @@
+#include "menubar/status_menu.h"

@@ -1,0 +1,47 @@
+// The status menu as a value: what the tray draws, computed from the published state.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tasks/task.h"
+
+namespace tidewick {
+
+inline constexpr std::string_view kStatusStar = "✦";
+inline constexpr std::string_view kStatusTooltip = "Tidewick: today's tasks (⌥Space opens the app)";
+inline constexpr std::size_t kMaxMenuTasks = 25;
+
+/// The commands a menu entry can send.
+enum class MenuAction { None, Show, RefreshNow, ToggleLogin, GoTask, DoneTask, Terminate };
+
+/// One entry of the status menu. Entries with an action other than Terminate target the controller.
+struct MenuEntry {
+  bool separator = false;
+  std::string title;
+  MenuAction action = MenuAction::None;
+  std::string keyEquivalent;
+  bool enabled = true;
+  bool checked = false;
+  std::vector<MenuEntry> submenu;
+  /// A copy of the task taken when the menu was built ("Go" and "Mark done" entries only).
+  std::optional<Task> carriedTask;
+
+  bool operator==(const MenuEntry&) const = default;
+};
+
+/// "Today: nothing due 🎉", "Today: 1 task", "Today: 2 tasks", ... for the full number of due tasks.
+std::string menuHeaderTitle(std::size_t taskCount);
+
+/// "k. title", the title cut to 58 user-perceived characters and "…" when longer than 60, then "  (late)"
+/// when the task's date sorts before `today` (absent values count as empty text).
+std::string taskEntryTitle(std::size_t number, const Task& task, const std::optional<std::string>& today);
+
+/// The whole status menu, top to bottom, for the current tasks, today's date and the login-item state.
+std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std::optional<std::string>& today,
+                                       bool openAtLoginEnabled);
+
+}  // namespace tidewick

@@ -1,0 +1,1 @@
+#include "tasks/cookie_header.h"

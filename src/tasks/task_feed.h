@@ -1,0 +1,41 @@
+// The task refresh's pure steps: the request, the due filter, the status title, the response pipeline.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/http_request.h"
+#include "tasks/task.h"
+
+namespace tidewick {
+
+/// The status item's title: "✦" for no due task, otherwise "✦ " and the count.
+std::string statusTitle(std::size_t dueCount);
+
+/// A task is due when its date is present, not empty, and not after `today` in text order.
+bool isDue(const Task& task, std::string_view today);
+
+/// The due tasks of `tasks`, in their original order.
+std::vector<Task> dueTasks(std::vector<Task> tasks, std::string_view today);
+
+/// GET `home` + "api/tasks" with the one Cookie header. Absent when the cookie header is empty (no request is
+/// sent without a session) or `home` is not an absolute URL.
+std::optional<HttpRequest> taskListRequest(std::string_view home, std::string_view cookieHeader);
+
+/// What a successful refresh publishes: the due tasks in display order and the service's date of today.
+struct TaskFeed {
+  std::vector<Task> tasks;
+  std::string today;
+
+  bool operator==(const TaskFeed&) const = default;
+};
+
+/// Steps after the answer arrives: status exactly 200, a valid document (an empty or missing body is not one),
+/// due filter, ordering. Absent on any failure, which leaves the published state as it was. A transport error
+/// is status 0.
+std::optional<TaskFeed> taskFeedFromResponse(int status, std::string_view body);
+
+}  // namespace tidewick

@@ -1,0 +1,1 @@
+#include "web/command_line.h"

@@ -1,0 +1,1 @@
+#include "web/navigation_rules.h"
