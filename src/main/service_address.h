@@ -1,0 +1,31 @@
+// Where the service lives: HOME, HOST and the service domain.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tidewick {
+
+inline constexpr std::string_view kDefaultBaseUrl = "https://app.tidewick.app/";
+inline constexpr std::string_view kDefaultHost = "app.tidewick.app";
+/// The parent domain of the service's hosts. Fixed: a configured base URL does not change it.
+inline constexpr std::string_view kServiceDomain = "tidewick.app";
+
+struct ServiceAddress {
+  std::string home;  ///< The base URL every service request and page load starts from.
+  std::string host;  ///< HOME's host exactly as the URL gives it, or the default host when HOME has none.
+
+  bool operator==(const ServiceAddress&) const = default;
+};
+
+/// The `TidewickURL` entry of the bundle information document (info.json) when it is text. Nothing when the
+/// document is not a JSON object, has no such entry, or holds another type there (number, flag, array, null).
+std::optional<std::string> configuredBaseUrl(std::string_view infoJson);
+
+/// HOME and HOST from the configured base text. No text, or text that is not an absolute URL, falls back to
+/// the default base URL: a wrapper without an address has nothing to show. A URL without a host is kept as
+/// HOME while HOST falls back to the default host.
+ServiceAddress resolveServiceAddress(const std::optional<std::string>& configuredText);
+
+}  // namespace tidewick

@@ -1,36 +1,23 @@
 #include "main/url.h"
 
-#include <glib.h>
-
-#include <memory>
+#include "main/uri_handle.h"
 
 namespace tidewick {
-namespace {
 
-struct UriUnref {
-  void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-using UriPtr = std::unique_ptr<GUri, UriUnref>;
+bool isAbsoluteUrl(std::string_view text) { return parseEncodedUri(text) != nullptr; }
 
-struct GFree {
-  void operator()(char* text) const { g_free(text); }
-};
-using GCharPtr = std::unique_ptr<char, GFree>;
-
-// Parsed with the escapes kept, so that a "%2F" in a path stays data and is never turned into a separator.
-UriPtr parseEncoded(std::string_view text) {
-  std::string copy(text);
-  return UriPtr(g_uri_parse(copy.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+bool hostIsWithin(std::string_view host, std::string_view domain) {
+  if (domain.empty()) return false;
+  if (host == domain) return true;
+  return host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.';
 }
-
-}  // namespace
 
 UrlParts urlParts(std::string_view url) {
   UrlParts parts;
   std::string copy(url);
   // GUri lower-cases the scheme it parses; the rules compare it as written.
   if (GCharPtr scheme{g_uri_parse_scheme(copy.c_str())}) parts.scheme = scheme.get();
-  if (UriPtr uri = parseEncoded(url)) {
+  if (UriPtr uri = parseEncodedUri(url)) {
     const char* host = g_uri_get_host(uri.get());
     if (host && *host) parts.host = host;
   }
@@ -38,7 +25,7 @@ UrlParts urlParts(std::string_view url) {
 }
 
 std::optional<std::string> appendPathComponent(std::string_view base, std::string_view relative) {
-  UriPtr uri = parseEncoded(base);
+  UriPtr uri = parseEncodedUri(base);
   if (!uri) return std::nullopt;
   std::string path = g_uri_get_path(uri.get());
   if (path.empty() || path.back() != '/') path += '/';

@@ -14,6 +14,13 @@ struct UrlParts {
   std::optional<std::string> host;  ///< Absent when the URL has no host or an empty one (file:///x).
 };
 
+/// True when GUri accepts the text as an absolute URL (a scheme followed by ":").
+bool isAbsoluteUrl(std::string_view text);
+
+/// True when `host` is `domain` or lies under it at a label boundary: "a.example.com" is within "example.com",
+/// "badexample.com" is not. Exact and case-sensitive; an empty domain contains nothing.
+bool hostIsWithin(std::string_view host, std::string_view domain);
+
 /// Splits a URL into scheme and host. Text that is not an absolute URL gives an empty scheme and no host.
 UrlParts urlParts(std::string_view url);
 

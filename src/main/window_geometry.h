@@ -1,0 +1,26 @@
+// Window size and page zoom arithmetic.
+#pragma once
+
+#include <optional>
+
+namespace tidewick {
+
+struct Size {
+  double width = 0;
+  double height = 0;
+};
+
+/// The window's content size for the main screen's usable area: 85 % of its width up to 1400 and 90 % of its
+/// height up to 950; 1280 x 860 when there is no screen.
+Size windowContentSize(std::optional<Size> visibleFrame);
+
+inline constexpr double kZoomStep = 0.1;
+inline constexpr double kMaxZoom = 2.0;
+inline constexpr double kMinZoom = 0.5;
+inline constexpr double kResetZoom = 1.0;
+
+/// One step in or out from the current zoom, clamped to [0.5, 2.0] after the step; no rounding.
+double zoomedIn(double current);
+double zoomedOut(double current);
+
+}  // namespace tidewick

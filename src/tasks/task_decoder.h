@@ -14,4 +14,13 @@ namespace tidewick {
 /// Any deviation anywhere rejects the whole document (nullopt).
 std::optional<TaskList> decodeTaskList(std::string_view body);
 
+/// Whether a task with this date (absent or its text) goes into the list, given the document's today.
+using TaskDateFilter = bool (*)(std::optional<std::string_view> date, std::string_view today);
+
+/// As decodeTaskList, but only the tasks whose date passes `keep` (all when it is null) are built into the list,
+/// in document order.
+/// Every task is still checked, so the result is accepted or rejected exactly as with decodeTaskList. This spares
+/// the refresh building tasks that its due filter would drop at once.
+std::optional<TaskList> decodeTaskList(std::string_view body, TaskDateFilter keep);
+
 }  // namespace tidewick

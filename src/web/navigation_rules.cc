@@ -1,1 +1,41 @@
 #include "web/navigation_rules.h"
+
+#include <glib.h>
+
+#include <string>
+
+#include "main/url.h"
+
+namespace tidewick {
+
+bool isServiceHost(std::string_view host, std::string_view serviceHost, std::string_view serviceDomain) {
+  return host == serviceHost || hostIsWithin(host, serviceDomain);
+}
+
+NavigationDecision decideNavigation(std::optional<std::string_view> url, TargetFrame frame,
+                                    std::string_view serviceHost, std::string_view serviceDomain) {
+  constexpr NavigationDecision kAllow{true, false};
+  if (!url || url->empty()) return kAllow;
+  const UrlParts parts = urlParts(*url);
+  if (!parts.host) return kAllow;
+  if (isServiceHost(*parts.host, serviceHost, serviceDomain)) return kAllow;
+  if (frame == TargetFrame::Sub) return kAllow;
+  // Only web links leave the view; other schemes are the engine's or the desktop's business.
+  if (parts.scheme == "http" || parts.scheme == "https") return NavigationDecision{false, true};
+  return kAllow;
+}
+
+bool popupOpensInBrowser(std::optional<std::string_view> url) {
+  if (!url || url->empty()) return false;
+  const UrlParts parts = urlParts(*url);
+  if (parts.scheme.empty()) return false;
+  return g_ascii_strcasecmp(parts.scheme.c_str(), "file") != 0;
+}
+
+bool grantsMediaAccess(std::optional<std::string_view> originHost, std::string_view serviceHost,
+                       std::string_view serviceDomain) {
+  if (!originHost || originHost->empty()) return false;
+  return isServiceHost(*originHost, serviceHost, serviceDomain);
+}
+
+}  // namespace tidewick

@@ -1,0 +1,39 @@
+// What the web view may load, and who gets the camera and microphone.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tidewick {
+
+/// True when `host` is the service's: equal to `serviceHost`, equal to `serviceDomain`, or ending in "." followed
+/// by `serviceDomain`. Exact and case-sensitive on the host text as the web view reports it.
+bool isServiceHost(std::string_view host, std::string_view serviceHost, std::string_view serviceDomain);
+
+/// The frame a navigation is meant for; None is a navigation that asks for a new window.
+enum class TargetFrame { None, Main, Sub };
+
+struct NavigationDecision {
+  bool allow = true;
+  /// Hand the URL to the desktop's default browser before cancelling.
+  bool openInBrowser = false;
+
+  bool operator==(const NavigationDecision&) const = default;
+};
+
+/// Service pages, URLs without a host, sub-frames and schemes other than exactly "http"/"https" stay in the
+/// view; an http(s) page of another site meant for the main frame or a new window goes to the default browser
+/// and the navigation is cancelled. A missing or empty URL is allowed.
+NavigationDecision decideNavigation(std::optional<std::string_view> url, TargetFrame frame,
+                                    std::string_view serviceHost, std::string_view serviceDomain);
+
+/// Whether a page's request for a new window hands its URL to the desktop. No window is ever created either
+/// way. Every URL goes out except none at all, and local files and scheme-less text: a page must not make the
+/// desktop open files of this machine.
+bool popupOpensInBrowser(std::optional<std::string_view> url);
+
+/// Camera and microphone go to service hosts only; a missing or empty origin host is denied.
+bool grantsMediaAccess(std::optional<std::string_view> originHost, std::string_view serviceHost,
+                       std::string_view serviceDomain);
+
+}  // namespace tidewick

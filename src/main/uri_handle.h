@@ -1,0 +1,29 @@
+// Owning handles for GUri and GLib strings, for the code that builds and takes apart URLs.
+#pragma once
+
+#include <glib.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tidewick {
+
+struct UriUnref {
+  void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+using UriPtr = std::unique_ptr<GUri, UriUnref>;
+
+struct GFree {
+  void operator()(char* text) const { g_free(text); }
+};
+using GCharPtr = std::unique_ptr<char, GFree>;
+
+/// Parses an absolute URL with its escapes kept, so that a "%2F" in a path stays data and never becomes a
+/// separator. Null when the text is not an absolute URL.
+inline UriPtr parseEncodedUri(std::string_view text) {
+  const std::string copy(text);
+  return UriPtr(g_uri_parse(copy.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+}
+
+}  // namespace tidewick

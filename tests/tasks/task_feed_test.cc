@@ -1,0 +1,159 @@
+#include "tasks/task_feed.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tidewick {
+namespace {
+
+Task dated(std::string id, std::optional<std::string> date, std::optional<std::string> priority = std::nullopt) {
+  return {std::move(id), "Title", std::move(date), std::nullopt, std::move(priority)};
+}
+
+std::vector<std::string> idsOf(const std::vector<Task>& tasks) {
+  std::vector<std::string> ids;
+  for (const Task& t : tasks) ids.push_back(t.id);
+  return ids;
+}
+
+// The star alone for nothing due, otherwise the star, one space and the plain decimal count.
+TEST(StatusTitleTest, ShowsStarAndCount) {
+  struct Row {
+    const char* name;
+    std::size_t count;
+    const char* title;
+  };
+  const Row rows[] = {
+      {"nothing due", 0, "\u2726"},
+      {"one", 1, "\u2726 1"},
+      {"three", 3, "\u2726 3"},
+      {"no leading zero", 10, "\u2726 10"},
+      {"thirty, more than the menu lists", 30, "\u2726 30"},
+      {"no grouping", 12345, "\u2726 12345"},
+  };
+  for (const auto& [name, count, title] : rows) {
+    EXPECT_EQ(statusTitle(count), title) << name;
+  }
+}
+
+// Due: a present, non-empty date that is not after today in text order.
+TEST(DueTest, KeepsDatesUpToToday) {
+  struct Row {
+    const char* name;
+    std::optional<std::string> date;
+    const char* today;
+    bool due;
+  };
+  const Row rows[] = {
+      {"today", "2026-12-16", "2026-12-16", true},
+      {"yesterday", "2026-12-15", "2026-12-16", true},
+      {"last year", "2025-12-31", "2026-12-16", true},
+      {"tomorrow", "2026-12-17", "2026-12-16", false},
+      {"no date", std::nullopt, "2026-12-16", false},
+      {"empty date", "", "2026-12-16", false},
+      {"empty today keeps nothing", "2026-12-16", "", false},
+      {"shorter date is a prefix, so earlier", "2026-12-1", "2026-12-16", true},
+      {"longer date after today", "2026-12-160", "2026-12-16", false},
+      {"composed and decomposed are equal", "e\u0301", "\u00e9", true},
+      {"compared by composed form, not bytes", "\u00e9", "f", false},
+  };
+  for (const auto& [name, date, today, due] : rows) {
+    EXPECT_EQ(isDue(dated("x", date), today), due) << name;
+  }
+}
+
+TEST(DueTest, FiltersInDocumentOrder) {
+  const std::vector<Task> tasks = {
+      dated("tomorrow", "2026-12-17"), dated("today", "2026-12-16"), dated("none", std::nullopt),
+      dated("old", "2026-01-01"),      dated("empty", ""),           dated("yesterday", "2026-12-15"),
+  };
+  EXPECT_EQ(idsOf(dueTasks(tasks, "2026-12-16")), (std::vector<std::string>{"today", "old", "yesterday"}));
+  EXPECT_TRUE(dueTasks(tasks, "").empty());
+}
+
+// GET home + "api/tasks" with exactly one Cookie header, or no request at all.
+TEST(TaskListRequestTest, BuildsTheOneGet) {
+  struct Row {
+    const char* name;
+    const char* home;
+    const char* cookie;
+    std::optional<std::string> url;  // absent: no request
+  };
+  const Row rows[] = {
+      {"base ending with slash", "https://app.tidewick.app/", "s=1", "https://app.tidewick.app/api/tasks"},
+      {"base path without slash", "https://h.example/app", "s=1; t=2", "https://h.example/app/api/tasks"},
+      {"base path with slash", "https://h.example/app/", "s=1", "https://h.example/app/api/tasks"},
+      {"base without path", "http://127.0.0.1:8080", "s=1", "http://127.0.0.1:8080/api/tasks"},
+      {"no session cookie", "https://app.tidewick.app/", "", std::nullopt},
+      {"home not absolute", "app.tidewick.app", "s=1", std::nullopt},
+  };
+  for (const auto& [name, home, cookie, url] : rows) {
+    const std::optional<HttpRequest> request = taskListRequest(home, cookie);
+    ASSERT_EQ(request.has_value(), url.has_value()) << name;
+    if (!request) continue;
+    EXPECT_EQ(request->method, "GET") << name;
+    EXPECT_EQ(request->url, *url) << name;
+    EXPECT_EQ(request->headers, (std::vector<std::pair<std::string, std::string>>{{"Cookie", cookie}})) << name;
+    EXPECT_EQ(request->body, "") << name;
+    EXPECT_EQ(request->timeoutSeconds, 60) << name;
+  }
+}
+
+constexpr const char* kMixedDocument = R"({"today": "2026-12-16", "tasks": [
+    {"id": "future1", "title": "F1", "date": "2026-12-17", "priority": "must"},
+    {"id": "plain", "title": "P", "date": "2026-12-10"},
+    {"id": "high", "title": "H", "date": "2026-12-16", "priority": "High"},
+    {"id": "future2", "title": "F2", "date": "2027-01-01"},
+    {"id": "urgent", "title": "U", "date": "2026-12-15", "priority": "Due today", "db": "work"}]})";
+
+// After the answer: only status 200 with a valid document publishes, its due tasks ordered and its today.
+TEST(TaskFeedTest, PublishesOnlyValidAnswers) {
+  struct Row {
+    const char* name;
+    int status;
+    const char* body;
+    std::optional<TaskFeed> expected;
+  };
+  const TaskFeed mixed{{{"urgent", "U", "2026-12-15", "work", "Due today"},
+                        {"high", "H", "2026-12-16", std::nullopt, "High"},
+                        {"plain", "P", "2026-12-10", std::nullopt, std::nullopt}},
+                       "2026-12-16"};
+  const Row rows[] = {
+      {"three due, two future", 200, kMixedDocument, mixed},
+      {"empty task list", 200, R"({"tasks": [], "today": "2026-12-16"})", TaskFeed{{}, "2026-12-16"}},
+      {"empty today keeps no task", 200, R"({"tasks": [{"id": "a", "title": "A", "date": "2026-12-16"}], "today": ""})",
+       TaskFeed{{}, ""}},
+      {"server error", 500, kMixedDocument, std::nullopt},
+      {"created is not OK", 201, kMixedDocument, std::nullopt},
+      {"no content", 204, kMixedDocument, std::nullopt},
+      {"unauthorised", 401, kMixedDocument, std::nullopt},
+      {"transport error", 0, kMixedDocument, std::nullopt},
+      {"no body", 200, "", std::nullopt},
+      {"invalid document", 200, R"({"tasks": [{"id": 1, "title": "A"}], "today": "2026-12-16"})", std::nullopt},
+  };
+  for (const auto& [name, status, body, expected] : rows) {
+    EXPECT_EQ(taskFeedFromResponse(status, body), expected) << name;
+  }
+}
+
+TEST(TaskFeedTest, TitleCountsEveryDueTask) {
+  std::string body = R"({"today": "2026-12-16", "tasks": [)";
+  for (int i = 0; i < 35; ++i) {
+    if (i > 0) body += ",";
+    const char* date = i % 7 == 6 ? "2026-12-17" : "2026-12-01";  // 5 of the 35 are in the future
+    body += R"({"id": "t)" + std::to_string(i) + R"(", "title": "T", "date": ")" + date + "\"}";
+  }
+  body += "]}";
+  const std::optional<TaskFeed> feed = taskFeedFromResponse(200, body);
+  ASSERT_TRUE(feed.has_value());
+  EXPECT_EQ(statusTitle(feed->tasks.size()), "\u2726 30");
+  EXPECT_EQ(feed->tasks.front().id, "t0");
+  EXPECT_EQ(feed->tasks.back().id, "t33");  // t34 is one of the future ones
+}
+
+}  // namespace
+}  // namespace tidewick

@@ -1,0 +1,129 @@
+#include "web/navigation_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string_view>
+
+namespace tidewick {
+namespace {
+
+constexpr std::string_view kHost = "app.tidewick.app";
+constexpr std::string_view kDomain = "tidewick.app";
+
+// Exact, case-sensitive: the host itself, the domain itself, or a full label boundary before the domain.
+TEST(ServiceHostTest, MatchesHostAndDomainAtLabelBoundaries) {
+  struct Row {
+    const char* name;
+    std::string_view host;
+    bool expected;
+  };
+  const Row rows[] = {
+      {"the service host", "app.tidewick.app", true},
+      {"the service domain itself", "tidewick.app", true},
+      {"a sibling host", "files.tidewick.app", true},
+      {"a deeper sibling", "a.b.tidewick.app", true},
+      {"same letters without a dot", "eviltidewick.app", false},
+      {"domain as a prefix", "tidewick.app.evil.example", false},
+      {"different letter case", "App.Tidewick.App", false},
+      {"leading dot only", ".tidewick.app", true},
+      {"empty host", "", false},
+      {"another site", "example.com", false},
+  };
+  for (const auto& [name, host, expected] : rows) {
+    EXPECT_EQ(isServiceHost(host, kHost, kDomain), expected) << name;
+  }
+}
+
+TEST(ServiceHostTest, ConfiguredHostOutsideTheDomainCounts) {
+  EXPECT_TRUE(isServiceHost("127.0.0.1", "127.0.0.1", kDomain));
+  EXPECT_FALSE(isServiceHost("localhost", "127.0.0.1", kDomain));
+}
+
+// Every case the navigation rule distinguishes.
+TEST(NavigationRuleTest, DecidesEveryRow) {
+  const NavigationDecision allow{true, false};
+  const NavigationDecision leave{false, true};
+  struct Row {
+    const char* name;
+    std::optional<std::string_view> url;
+    TargetFrame frame;
+    NavigationDecision expected;
+  };
+  const Row rows[] = {
+      {"no URL", std::nullopt, TargetFrame::Main, allow},
+      {"empty URL", "", TargetFrame::None, allow},
+      {"mailto has no host", "mailto:a@example.com", TargetFrame::Main, allow},
+      {"about:blank in a new window", "about:blank", TargetFrame::None, allow},
+      {"data URL", "data:text/html,hi", TargetFrame::Main, allow},
+      {"javascript URL", "javascript:void(0)", TargetFrame::Main, allow},
+      {"blob URL", "blob:https://app.tidewick.app/1234", TargetFrame::Main, allow},
+      {"file URL without host", "file:///etc/passwd", TargetFrame::Main, allow},
+      {"service host, main frame", "https://app.tidewick.app/chat?x#y", TargetFrame::Main, allow},
+      {"service host, plain http", "http://app.tidewick.app/", TargetFrame::Main, allow},
+      {"service host, new window", "https://app.tidewick.app/", TargetFrame::None, allow},
+      {"sibling host of the service", "https://files.tidewick.app/a", TargetFrame::Main, allow},
+      {"the service domain", "https://tidewick.app/", TargetFrame::Main, allow},
+      {"other site in a sub-frame", "https://video.example.com/embed", TargetFrame::Sub, allow},
+      {"other site, main frame, https", "https://example.com/page", TargetFrame::Main, leave},
+      {"other site, main frame, http", "http://example.com/page", TargetFrame::Main, leave},
+      {"other site, new window", "https://example.com/page", TargetFrame::None, leave},
+      {"lookalike domain", "https://eviltidewick.app/", TargetFrame::Main, leave},
+      {"service domain in other letter case", "https://App.Tidewick.App/", TargetFrame::Main, leave},
+      {"ftp with a host stays", "ftp://files.example.com/x", TargetFrame::Main, allow},
+      {"file URL with a host stays", "file://server/share", TargetFrame::Main, allow},
+      {"capital scheme is not a web link", "HTTPS://example.com/", TargetFrame::Main, allow},
+  };
+  for (const auto& [name, url, frame, expected] : rows) {
+    const NavigationDecision got = decideNavigation(url, frame, kHost, kDomain);
+    EXPECT_EQ(got.allow, expected.allow) << name;
+    EXPECT_EQ(got.openInBrowser, expected.openInBrowser) << name;
+  }
+}
+
+// A new-window request opens its URL outside whatever it is, but never a local file or scheme-less text.
+TEST(PopupRuleTest, OpensEveryUrlButLocalFiles) {
+  struct Row {
+    const char* name;
+    std::optional<std::string_view> url;
+    bool opens;
+  };
+  const Row rows[] = {
+      {"no URL", std::nullopt, false},
+      {"empty URL from window.open()", "", false},
+      {"other site", "https://example.com/", true},
+      {"service page", "https://app.tidewick.app/help", true},
+      {"mail-to goes to the mail program", "mailto:a@example.com", true},
+      {"local file", "file:///home/user/.ssh/id_ed25519", false},
+      {"local file, capital scheme", "FILE:///etc/passwd", false},
+      {"file URL naming a host", "file://server/share/x", false},
+      {"no scheme", "/etc/passwd", false},
+      {"relative text", "page.html", false},
+  };
+  for (const auto& [name, url, opens] : rows) {
+    EXPECT_EQ(popupOpensInBrowser(url), opens) << name;
+  }
+}
+
+TEST(MediaRuleTest, GrantsServiceHostsOnly) {
+  struct Row {
+    const char* name;
+    std::optional<std::string_view> originHost;
+    bool granted;
+  };
+  const Row rows[] = {
+      {"service host", "app.tidewick.app", true},
+      {"sibling host", "meet.tidewick.app", true},
+      {"service domain", "tidewick.app", true},
+      {"lookalike domain", "eviltidewick.app", false},
+      {"other site", "example.com", false},
+      {"empty host", "", false},
+      {"no origin", std::nullopt, false},
+  };
+  for (const auto& [name, originHost, granted] : rows) {
+    EXPECT_EQ(grantsMediaAccess(originHost, kHost, kDomain), granted) << name;
+  }
+}
+
+}  // namespace
+}  // namespace tidewick
