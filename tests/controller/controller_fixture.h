@@ -1,0 +1,45 @@
+// A controller on the fake platform, with helpers to launch it and to find things in the log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake/fake_platform.h"
+#include "main/app_delegate.h"
+
+namespace tidewick {
+
+class ControllerTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kHome = "http://127.0.0.1:8731/";
+
+  void makeController(std::vector<std::string> arguments = {"tidewick"}, std::string home = kHome) {
+    controller = std::make_unique<AppDelegate>(resolveServiceAddress(home), std::move(arguments), platform.ports());
+  }
+  void launch(std::vector<std::string> arguments = {"tidewick"}) {
+    if (!controller) makeController(std::move(arguments));
+    controller->applicationDidFinishLaunching();
+    platform.log.clear();
+  }
+
+  fake::FakeWebView& web() { return *platform.desktop.web; }
+  fake::FakeWindow& window() { return *platform.desktop.window; }
+  fake::FakeStatusItem& status() { return *platform.desktop.status; }
+
+  std::size_t countInLog(const std::string& entry) const {
+    return static_cast<std::size_t>(std::count(platform.log.begin(), platform.log.end(), entry));
+  }
+  std::size_t countPrefixInLog(const std::string& prefix) const {
+    return static_cast<std::size_t>(std::count_if(platform.log.begin(), platform.log.end(),
+                                                  [&](const std::string& e) { return e.starts_with(prefix); }));
+  }
+
+  fake::FakePlatform platform;
+  std::unique_ptr<AppDelegate> controller;
+};
+
+}  // namespace tidewick

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+#include "links/join_link.h"
+
+namespace tidewick {
+namespace {
+
+using Log = fake::Log;
+
+TEST_F(ControllerTest, LaunchRunsItsStepsInOrder) {
+  makeController();
+  controller->applicationDidFinishLaunching();
+  const Log expected = {
+      "menu.install",
+      "web.create",
+      "window.create",
+      "window.present 0",
+      std::string("web.load ") + kHome,
+      "status.create",
+      "status.title ✦",
+      "status.menu",
+      "hotkey.register",
+      "web.cookies",  // the first refresh asks for the session cookies
+  };
+  EXPECT_EQ(platform.log, expected);
+  EXPECT_EQ(window().settings.title, "Tidewick");
+  EXPECT_EQ(window().settings.frameName, "TidewickMain");
+  EXPECT_DOUBLE_EQ(window().settings.contentSize.width, 1360);
+  EXPECT_DOUBLE_EQ(window().settings.contentSize.height, 900);
+  EXPECT_EQ(status().tooltip, "Tidewick: today's tasks (⌥Space opens the app)");
+  ASSERT_EQ(platform.mainQueue.timers.size(), 1u);
+  EXPECT_EQ(platform.mainQueue.timers[0].interval, 180000u);
+}
+
+TEST_F(ControllerTest, LaunchWithoutScreenUsesTheFixedSize) {
+  platform.desktop.screen.reset();
+  launch();
+  EXPECT_DOUBLE_EQ(window().settings.contentSize.width, 1280);
+  EXPECT_DOUBLE_EQ(window().settings.contentSize.height, 860);
+}
+
+TEST_F(ControllerTest, LaunchHappensOnce) {
+  launch();
+  controller->applicationDidFinishLaunching();
+  EXPECT_TRUE(platform.log.empty());
+}
+
+TEST_F(ControllerTest, EarlyJoinLinkReplacesTheHomePage) {
+  makeController();
+  controller->openURLs({"tidewick://join/FIRSTCODE01"});
+  controller->openURLs({"tidewick://join/SECONDCODE2"});  // the later link wins
+  EXPECT_EQ(controller->currentPendingJoin(), "http://127.0.0.1:8731/join/SECONDCODE2");
+  EXPECT_TRUE(platform.log.empty()) << "nothing happens before launch";
+
+  controller->applicationDidFinishLaunching();
+  EXPECT_EQ(countPrefixInLog("web.load "), 1u) << "one first load only";
+  EXPECT_EQ(countInLog("web.load http://127.0.0.1:8731/join/SECONDCODE2"), 1u);
+  EXPECT_FALSE(controller->currentPendingJoin().has_value());
+}
+
+TEST_F(ControllerTest, JoinLinkAfterLaunchLoadsAndShowsTheWindow) {
+  launch();
+  window().hide();
+  platform.log.clear();
+  controller->openURLs({"tidewick://join/ABCDEFGHIJ?x=1#f"});
+  const Log expected = {"web.load http://127.0.0.1:8731/join/ABCDEFGHIJ", "window.present 0"};
+  EXPECT_EQ(platform.log, expected);
+  EXPECT_FALSE(controller->currentPendingJoin().has_value());
+}
+
+TEST_F(ControllerTest, RejectedLinksChangeNothing) {
+  makeController();
+  controller->openURLs({"https://example.com/", "tidewick://join/ABCDEFGHIJ"});  // only the first counts
+  controller->openURLs({});
+  controller->openURLs({"tidewick://join/SHORT"});
+  EXPECT_FALSE(controller->currentPendingJoin().has_value());
+  controller->applicationDidFinishLaunching();
+  platform.log.clear();
+  controller->openURLs({"tidewick://open/ABCDEFGHIJ"});
+  EXPECT_TRUE(platform.log.empty());
+}
+
+TEST_F(ControllerTest, TimerRefreshesEvery180SecondsFromLaunch) {
+  launch();
+  platform.mainQueue.advance(179999);
+  EXPECT_EQ(countInLog("web.cookies"), 0u) << "no tick before 180 s";
+  platform.mainQueue.advance(1);
+  EXPECT_EQ(countInLog("web.cookies"), 1u);
+  window().hide();  // ticks go on while the window is hidden
+  platform.mainQueue.advance(360000);
+  EXPECT_EQ(countInLog("web.cookies"), 3u);
+}
+
+// Visibility: only a window in use is hidden; every other state brings it forward.
+TEST_F(ControllerTest, ToggleHidesOnlyAWindowInUse) {
+  struct Row {
+    const char* name;
+    bool visible;
+    bool active;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"in use: hidden", true, true, "window.hide"},
+      {"behind another application: forward", true, false, "window.present 7"},
+      {"hidden: shown", false, false, "window.present 7"},
+  };
+  launch();
+  for (const auto& [name, visible, active, expected] : rows) {
+    window().visible = visible;
+    window().active = active;
+    platform.log.clear();
+    controller->toggle(7);
+    EXPECT_EQ(platform.log, Log{expected}) << name;
+  }
+}
+
+TEST_F(ControllerTest, ClosingHidesAndReopeningShows) {
+  launch();
+  EXPECT_FALSE(controller->windowShouldClose());
+  EXPECT_FALSE(window().visible);
+  EXPECT_TRUE(controller->applicationShouldHandleReopen());
+  EXPECT_TRUE(window().visible);
+  const Log expected = {"window.hide", "window.present 0"};
+  EXPECT_EQ(platform.log, expected) << "no reload on the way";
+}
+
+TEST_F(ControllerTest, HotKeyTogglesOnALaterPassOfTheMainLoop) {
+  launch();
+  ASSERT_TRUE(platform.desktop.hotKeyPressed);
+  platform.desktop.hotKeyPressed(42);
+  EXPECT_TRUE(platform.log.empty()) << "the press only posts the toggle";
+  platform.mainQueue.runPending();
+  EXPECT_EQ(platform.log, Log{"window.hide"});
+  platform.desktop.hotKeyPressed(43);
+  platform.desktop.hotKeyPressed(44);
+  platform.mainQueue.runPending();
+  const Log expected = {"window.hide", "window.present 43", "window.hide"};
+  EXPECT_EQ(platform.log, expected) << "two presses, two toggles, in order";
+}
+
+TEST_F(ControllerTest, MissingTrayAndHotKeyLeaveTheRestWorking) {
+  platform.desktop.trayAvailable = false;
+  platform.desktop.hotKeyAvailable = false;
+  launch();
+  web().cookies = {{"session", "s1", "127.0.0.1", false}};
+  controller->refreshNow();
+  ASSERT_EQ(platform.http.sent.size(), 1u);
+  platform.http.respond(0, {200, R"({"today":"2026-12-16","tasks":[{"id":"1","title":"A","date":"2026-12-16"}]})"});
+  platform.mainQueue.runPending();
+  EXPECT_EQ(controller->currentTasks().size(), 1u);
+  controller->toggle();
+  EXPECT_EQ(platform.log.back(), "window.hide");
+}
+
+// The main menu is data; the View commands act on the web view.
+TEST_F(ControllerTest, MainMenuHasTheFourMenusInOrder) {
+  launch();
+  const std::vector<MainMenu>& menus = platform.desktop.mainMenu;
+  ASSERT_EQ(menus.size(), 4u);
+  std::vector<std::string> titles;
+  for (const MainMenu& menu : menus) {
+    for (const MainMenuItem& item : menu.items) titles.push_back(item.separator ? "-" : item.title);
+    titles.push_back("|");
+  }
+  const std::vector<std::string> expected = {
+      "About Tidewick", "-", "Hide Tidewick", "Quit Tidewick", "|",
+      "Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "|",
+      "Reload", "Back", "Zoom In", "Zoom Out", "Actual Size", "|",
+      "Minimize", "Close", "|"};
+  EXPECT_EQ(titles, expected);
+  EXPECT_EQ(menus[1].title, "Edit");
+  EXPECT_EQ(menus[2].title, "View");
+  EXPECT_EQ(menus[3].title, "Window");
+  EXPECT_TRUE(menus[0].items[0].accelerators.empty()) << "About has no key";
+  EXPECT_EQ(menus[1].items[1].accelerators.front(), "<Primary><Shift>z") << "Redo";
+  EXPECT_EQ(menus[3].items[1].accelerators.front(), "<Primary>w") << "Close";
+}
+
+TEST_F(ControllerTest, PageCommandsActOnTheWebView) {
+  launch();
+  web().zoomLevel = 1.95;
+  controller->perform(MainMenuAction::ZoomIn);
+  EXPECT_EQ(web().zoomLevel, 2.0);
+  web().zoomLevel = 0.55;
+  controller->perform(MainMenuAction::ZoomOut);
+  EXPECT_EQ(web().zoomLevel, 0.5);
+  controller->perform(MainMenuAction::ZoomReset);
+  EXPECT_EQ(web().zoomLevel, 1.0);
+
+  controller->perform(MainMenuAction::Back);  // no history: nothing
+  web().history = true;
+  controller->perform(MainMenuAction::Back);
+  controller->perform(MainMenuAction::Reload);
+  controller->perform(MainMenuAction::Close);
+  controller->perform(MainMenuAction::Hide);
+  controller->perform(MainMenuAction::Paste);
+  controller->perform(MainMenuAction::Quit);
+  const Log expected = {"web.back", "web.reload", "window.close", "window.hide",
+                        "web.edit " + std::to_string(int(EditCommand::Paste)), "desktop.quit"};
+  EXPECT_EQ(platform.log, expected);
+}
+
+}  // namespace
+}  // namespace tidewick

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+
+namespace tidewick {
+namespace {
+
+using Log = fake::Log;
+
+TEST_F(ControllerTest, LeavingLinksGoToTheBrowserBeforeTheCancel) {
+  launch();
+  EXPECT_FALSE(controller->decidePolicyForNavigation("https://example.com/a", TargetFrame::Main));
+  EXPECT_FALSE(controller->decidePolicyForNavigation("http://example.com/b", TargetFrame::None));
+  EXPECT_TRUE(controller->decidePolicyForNavigation("https://example.com/frame", TargetFrame::Sub));
+  EXPECT_TRUE(controller->decidePolicyForNavigation("http://127.0.0.1:8731/chat", TargetFrame::Main));
+  EXPECT_TRUE(controller->decidePolicyForNavigation("https://files.tidewick.app/x", TargetFrame::Main));
+  EXPECT_TRUE(controller->decidePolicyForNavigation(std::nullopt, TargetFrame::Main));
+  const Log expected = {"desktop.open https://example.com/a", "desktop.open http://example.com/b"};
+  EXPECT_EQ(platform.log, expected);
+}
+
+TEST_F(ControllerTest, NewWindowRequestsNeverMakeAWindow) {
+  launch();
+  controller->createWebView("http://127.0.0.1:8731/help");  // even the service's own pages
+  controller->createWebView("mailto:someone@example.com");
+  controller->createWebView(std::string());
+  controller->createWebView(std::nullopt);
+  controller->createWebView("file:///home/user/secret.txt");
+  const Log expected = {"desktop.open http://127.0.0.1:8731/help", "desktop.open mailto:someone@example.com"};
+  EXPECT_EQ(platform.log, expected);
+  EXPECT_EQ(countInLog("web.create"), 0u);
+}
+
+TEST_F(ControllerTest, MediaGoesToServiceHostsOnly) {
+  launch();
+  EXPECT_TRUE(controller->requestMediaCapturePermission("127.0.0.1"));
+  EXPECT_TRUE(controller->requestMediaCapturePermission("meet.tidewick.app"));
+  EXPECT_FALSE(controller->requestMediaCapturePermission("localhost"));
+  EXPECT_FALSE(controller->requestMediaCapturePermission(std::string()));
+  EXPECT_TRUE(platform.log.empty()) << "never a dialog";
+}
+
+TEST_F(ControllerTest, ScriptDialogsPassTextsAndAnswersThrough) {
+  launch();
+  controller->runJavaScriptAlert("");
+  platform.dialogs.confirmAnswer = false;
+  EXPECT_FALSE(controller->runJavaScriptConfirm("Proceed?"));
+  platform.dialogs.confirmAnswer = true;
+  EXPECT_TRUE(controller->runJavaScriptConfirm("%s <b>x</b>"));
+  platform.dialogs.promptAnswer = "";
+  EXPECT_EQ(controller->runJavaScriptTextInput("Name?", std::nullopt), "") << "cleared field is empty text";
+  platform.dialogs.promptAnswer.reset();
+  EXPECT_EQ(controller->runJavaScriptTextInput("Name?", "def"), std::nullopt) << "cancel is no text";
+  const Log expected = {"dialog.alert ", "dialog.confirm Proceed?", "dialog.confirm %s <b>x</b>",
+                        "dialog.prompt Name? []", "dialog.prompt Name? [def]"};
+  EXPECT_EQ(platform.log, expected);
+}
+
+TEST_F(ControllerTest, FileChooserAnswersLaterThroughItsOwnCompletion) {
+  launch();
+  std::vector<std::optional<std::vector<std::string>>> answers;
+  controller->runOpenPanel(false, [&](auto files) { answers.push_back(files); });
+  controller->runOpenPanel(true, [&](auto files) { answers.push_back(files); });
+  EXPECT_EQ(platform.log, (Log{"dialog.files single", "dialog.files multiple"}));
+  EXPECT_TRUE(answers.empty()) << "modeless: nothing answered yet";
+  platform.dialogs.fileChoices[1](std::vector<std::string>{"/tmp/a", "/tmp/b"});
+  platform.dialogs.fileChoices[0](std::nullopt);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0], (std::vector<std::string>{"/tmp/a", "/tmp/b"}));
+  EXPECT_EQ(answers[1], std::nullopt);
+}
+
+TEST_F(ControllerTest, FinishedLoadRefreshesAndSnapshotsThreeSecondsLater) {
+  launch({"tidewick", "--snapshot", "out/shot.png"});
+  controller->didFinishNavigation();
+  EXPECT_EQ(platform.log, Log{"web.cookies"});
+  platform.mainQueue.advance(1000);
+  controller->didFinishNavigation();  // a second load before the first snapshot
+  platform.mainQueue.advance(1999);
+  EXPECT_EQ(countPrefixInLog("web.snapshot"), 0u);
+  platform.mainQueue.advance(1);
+  EXPECT_EQ(countInLog("web.snapshot out/shot.png"), 1u);
+  platform.mainQueue.advance(1000);
+  EXPECT_EQ(countInLog("web.snapshot out/shot.png"), 2u) << "each load takes its own";
+}
+
+TEST_F(ControllerTest, FinishedLoadWithoutAPathTakesNoSnapshot) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"tidewick"}, std::vector<std::string>{"tidewick", "--snapshot"}}) {
+    platform.log.clear();
+    controller.reset();
+    platform.mainQueue.timers.clear();
+    launch(arguments);
+    controller->didFinishNavigation();
+    platform.mainQueue.advance(10000);
+    EXPECT_EQ(countPrefixInLog("web.snapshot"), 0u) << arguments.size();
+    EXPECT_GE(countInLog("web.cookies"), 1u) << "the refresh still starts";
+  }
+}
+
+}  // namespace
+}  // namespace tidewick

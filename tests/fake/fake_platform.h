@@ -1,0 +1,279 @@
+// A deterministic stand-in for the desktop: records what the controller asks for, in one shared log, and lets a
+// test answer cookies, HTTP requests, dialogs and timers when it chooses.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ports.h"
+
+namespace tidewick::fake {
+
+using Log = std::vector<std::string>;
+
+class FakeWebView : public WebView {
+ public:
+  explicit FakeWebView(Log& log) : log(log) {}
+  void load(const std::string& url) override { log.push_back("web.load " + url); }
+  void reload() override { log.push_back("web.reload"); }
+  bool canGoBack() override { return history; }
+  void goBack() override { log.push_back("web.back"); }
+  double zoom() override { return zoomLevel; }
+  void setZoom(double zoom) override { zoomLevel = zoom; }
+  void evaluateScript(const std::string& script) override {
+    log.push_back("web.script");
+    scripts.push_back(script);
+  }
+  void allCookies(std::function<void(std::vector<CookieRecord>)> answer) override {
+    log.push_back("web.cookies");
+    cookieQueries.push_back(std::move(answer));
+    if (answerCookiesAtOnce) answerCookies();
+  }
+  void writeSnapshot(const std::string& path) override { log.push_back("web.snapshot " + path); }
+  void editingCommand(EditCommand command) override { log.push_back("web.edit " + std::to_string(int(command))); }
+
+  /// Answers every waiting cookie query with the current store.
+  void answerCookies() {
+    auto queries = std::move(cookieQueries);
+    cookieQueries.clear();
+    for (auto& answer : queries) answer(cookies);
+  }
+
+  Log& log;
+  bool history = false;
+  double zoomLevel = 1.0;
+  std::vector<std::string> scripts;
+  std::vector<CookieRecord> cookies;
+  bool answerCookiesAtOnce = true;
+  std::vector<std::function<void(std::vector<CookieRecord>)>> cookieQueries;
+};
+
+class FakeWindow : public Window {
+ public:
+  FakeWindow(Log& log, WindowSettings settings) : log(log), settings(std::move(settings)) {}
+  void present(EventTime time) override {
+    log.push_back("window.present " + std::to_string(time));
+    visible = true;
+    active = true;
+  }
+  void hide() override {
+    log.push_back("window.hide");
+    visible = false;
+    active = false;
+  }
+  void minimize() override {
+    log.push_back("window.minimize");
+    visible = false;
+  }
+  void close() override { log.push_back("window.close"); }
+  bool isVisible() override { return visible; }
+  bool isActive() override { return active; }
+
+  Log& log;
+  WindowSettings settings;
+  bool visible = false;
+  bool active = false;
+};
+
+class FakeStatusItem : public StatusItem {
+ public:
+  explicit FakeStatusItem(Log& log) : log(log) {}
+  void setTitle(const std::string& text) override {
+    log.push_back("status.title " + text);
+    title = text;
+  }
+  void setTooltip(const std::string& text) override { tooltip = text; }
+  void setMenu(const std::vector<MenuEntry>& entries) override {
+    log.push_back("status.menu");
+    menu = entries;
+  }
+
+  Log& log;
+  std::string title;
+  std::string tooltip;
+  std::vector<MenuEntry> menu;
+};
+
+class FakeLoginItems : public LoginItems {
+ public:
+  explicit FakeLoginItems(Log& log) : log(log) {}
+  LoginItemStatus status() override { return current; }
+  std::optional<std::string> registerItem() override {
+    log.push_back("login.register");
+    if (!failure) current = LoginItemStatus::Enabled;
+    return failure;
+  }
+  std::optional<std::string> unregisterItem() override {
+    log.push_back("login.unregister");
+    if (!failure) current = LoginItemStatus::NotRegistered;
+    return failure;
+  }
+
+  Log& log;
+  LoginItemStatus current = LoginItemStatus::NotRegistered;
+  std::optional<std::string> failure;
+};
+
+class FakeHttpClient : public HttpClient {
+ public:
+  explicit FakeHttpClient(Log& log) : log(log) {}
+  struct Sent {
+    HttpRequest request;
+    std::function<void(HttpResponse)> completion;
+  };
+  void send(HttpRequest request, std::function<void(HttpResponse)> completion) override {
+    log.push_back("http." + request.method + " " + request.url);
+    sent.push_back(Sent{std::move(request), std::move(completion)});
+  }
+  /// Completes request `index` as the network would, off the main loop.
+  void respond(std::size_t index, HttpResponse response) {
+    auto completion = std::move(sent.at(index).completion);
+    completion(std::move(response));
+  }
+
+  Log& log;
+  std::vector<Sent> sent;
+};
+
+/// A main loop with a virtual clock: posted jobs run in order on runPending(); timers fire on advance().
+class FakeMainQueue : public MainQueue {
+ public:
+  void post(std::function<void()> job) override { posted.push_back(std::move(job)); }
+  void postAfter(unsigned milliseconds, std::function<void()> job) override {
+    timers.push_back(Timer{now + milliseconds, 0, std::move(job)});
+  }
+  void repeatEvery(unsigned seconds, std::function<void()> tick) override {
+    timers.push_back(Timer{now + seconds * 1000ull, seconds * 1000ull, std::move(tick)});
+  }
+
+  /// Runs posted jobs, including those they post, until none is left.
+  void runPending() {
+    while (!posted.empty()) {
+      auto job = std::move(posted.front());
+      posted.erase(posted.begin());
+      job();
+    }
+  }
+  /// Moves the clock on, firing due timers in time order, each followed by the jobs it posted.
+  void advance(std::uint64_t milliseconds) {
+    const std::uint64_t end = now + milliseconds;
+    for (;;) {
+      auto next = std::min_element(timers.begin(), timers.end(),
+                                   [](const Timer& a, const Timer& b) { return a.due < b.due; });
+      if (next == timers.end() || next->due > end) break;
+      now = next->due;
+      std::function<void()> job = next->job;
+      if (next->interval) {
+        next->due += next->interval;
+      } else {
+        timers.erase(next);
+      }
+      job();
+      runPending();
+    }
+    now = end;
+  }
+
+  struct Timer {
+    std::uint64_t due;
+    std::uint64_t interval;
+    std::function<void()> job;
+  };
+  std::uint64_t now = 0;
+  std::vector<std::function<void()>> posted;
+  std::vector<Timer> timers;
+};
+
+class FakeDialogs : public Dialogs {
+ public:
+  explicit FakeDialogs(Log& log) : log(log) {}
+  void alert(const std::string& message) override { log.push_back("dialog.alert " + message); }
+  bool confirm(const std::string& message) override {
+    log.push_back("dialog.confirm " + message);
+    return confirmAnswer;
+  }
+  std::optional<std::string> prompt(const std::string& message, const std::string& defaultText) override {
+    log.push_back("dialog.prompt " + message + " [" + defaultText + "]");
+    return promptAnswer;
+  }
+  void chooseFiles(bool multiple, std::function<void(std::optional<std::vector<std::string>>)> chosen) override {
+    log.push_back(std::string("dialog.files ") + (multiple ? "multiple" : "single"));
+    fileChoices.push_back(std::move(chosen));
+  }
+  void failureAlert(const std::string& message, const std::string& informative) override {
+    log.push_back("dialog.failure " + message + " | " + informative);
+  }
+  void aboutPanel() override { log.push_back("dialog.about"); }
+
+  Log& log;
+  bool confirmAnswer = true;
+  std::optional<std::string> promptAnswer;
+  std::vector<std::function<void(std::optional<std::vector<std::string>>)>> fileChoices;
+};
+
+class FakeDesktop : public Desktop {
+ public:
+  explicit FakeDesktop(Log& log) : log(log) {}
+  std::optional<Size> visibleScreenFrame() override { return screen; }
+  void installMainMenu(const std::vector<MainMenu>& menus) override {
+    log.push_back("menu.install");
+    mainMenu = menus;
+  }
+  std::unique_ptr<WebView> createWebView() override {
+    log.push_back("web.create");
+    auto view = std::make_unique<FakeWebView>(log);
+    web = view.get();
+    return view;
+  }
+  std::unique_ptr<Window> createWindow(const WindowSettings& settings, WebView&) override {
+    log.push_back("window.create");
+    auto created = std::make_unique<FakeWindow>(log, settings);
+    window = created.get();
+    return created;
+  }
+  std::unique_ptr<StatusItem> createStatusItem() override {
+    log.push_back("status.create");
+    if (!trayAvailable) return nullptr;
+    auto item = std::make_unique<FakeStatusItem>(log);
+    status = item.get();
+    return item;
+  }
+  bool registerHotKey(std::function<void(EventTime)> pressed) override {
+    log.push_back("hotkey.register");
+    hotKeyPressed = std::move(pressed);
+    return hotKeyAvailable;
+  }
+  void openUrl(const std::string& url) override { log.push_back("desktop.open " + url); }
+  void quit() override { log.push_back("desktop.quit"); }
+
+  Log& log;
+  std::optional<Size> screen = Size{1600, 1000};
+  bool trayAvailable = true;
+  bool hotKeyAvailable = true;
+  std::vector<MainMenu> mainMenu;
+  FakeWebView* web = nullptr;
+  FakeWindow* window = nullptr;
+  FakeStatusItem* status = nullptr;
+  std::function<void(EventTime)> hotKeyPressed;
+};
+
+/// Everything a controller needs, wired together.
+struct FakePlatform {
+  Log log;
+  FakeDesktop desktop{log};
+  FakeDialogs dialogs{log};
+  FakeMainQueue mainQueue;
+  FakeHttpClient http{log};
+  FakeLoginItems loginItems{log};
+
+  Ports ports() { return Ports{desktop, dialogs, mainQueue, http, loginItems}; }
+};
+
+}  // namespace tidewick::fake
