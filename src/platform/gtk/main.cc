@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
 
   GtkApplication* application = gtk_application_new("app.tidewick.Tidewick", G_APPLICATION_HANDLES_OPEN);
   g_set_application_name("Tidewick");
+  gtk_window_set_default_icon_name("app.tidewick.Tidewick");
   // The controller and its platform live until the process ends; nothing is torn down before exit.
   auto* platform = new gtk::GtkPlatform(application);
   auto* http = new gtk::SoupHttpClient();
