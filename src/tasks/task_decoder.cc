@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace tidewick {
 namespace {
@@ -24,44 +25,42 @@ bool nameIs(std::string_view key, const char (&name)[N]) {
   return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
 }
 
-// The member of an object that a field is read from. With duplicate names the last one counts, as with a reader
-// that builds a dictionary.
-struct Member {
-  element value;
-  bool present = false;
+// A member that must be a string or may also be null or absent. It is classified when seen, so that each value's
+// type and text are read once; with duplicate names the last one counts, as with a reader that builds a dictionary.
+struct TextMember {
+  enum class State : unsigned char { kAbsent, kNull, kString, kOther };
+  State state = State::kAbsent;
+  std::string_view text;  // the parser's unescaped string; its length is explicit, so an embedded NUL survives
 
-  void set(element v) {
-    value = v;
-    present = true;
+  void set(element value) {
+    switch (value.type()) {
+      case element_type::STRING:
+        state = State::kString;
+        text = value.get_string().value_unsafe();
+        break;
+      case element_type::NULL_VALUE:
+        state = State::kNull;
+        break;
+      default:
+        state = State::kOther;
+        break;
+    }
   }
-  bool isString() const { return present && value.type() == element_type::STRING; }
+  bool isString() const { return state == State::kString; }
   // Absent, null or a string; anything else fails the document.
-  bool isOptionalText() const {
-    if (!present) return true;
-    const element_type type = value.type();
-    return type == element_type::STRING || type == element_type::NULL_VALUE;
-  }
-  // The string as the parser unescaped it; its length is explicit, so an embedded NUL survives.
-  std::string_view text() const { return value.get_string().value_unsafe(); }
+  bool isOptionalText() const { return state != State::kOther; }
   std::optional<std::string_view> optionalText() const {
-    if (!present || value.type() != element_type::STRING) return std::nullopt;
-    return text();
+    if (state != State::kString) return std::nullopt;
+    return text;
   }
 };
 
-std::optional<std::string> toOptionalString(std::optional<std::string_view> text) {
-  if (!text) return std::nullopt;
-  return std::optional<std::string>(std::in_place, text->data(), text->size());
-}
-
-bool keepEverything(std::optional<std::string_view>, std::string_view) { return true; }
-
-// Checks one element of "tasks" and, when `keep` accepts its date, appends it to `tasks`.
-bool decodeTask(element value, std::string_view today, TaskDateFilter keep, std::vector<Task>& tasks) {
-  if (value.type() != element_type::OBJECT) return false;
-  Member id, title, date, db, priority;
+// Checks one element of "tasks" and reads it into `view`.
+bool decodeTask(element value, TaskView& view) {
+  simdjson::dom::object object;
+  if (value.get_object().get(object) != simdjson::SUCCESS) return false;
+  TextMember id, title, date, db, priority;
   // One pass over the members instead of a lookup per field: tasks may carry many members we ignore.
-  const simdjson::dom::object object = value.get_object().value_unsafe();
   for (const auto [key, member] : object) {
     if (key.empty()) continue;
     switch (key[0]) {
@@ -89,44 +88,84 @@ bool decodeTask(element value, std::string_view today, TaskDateFilter keep, std:
       !priority.isOptionalText()) {
     return false;
   }
-  const std::optional<std::string_view> dateText = date.optionalText();
-  if (!keep(dateText, today)) return true;
-  tasks.emplace_back(std::string(id.text()), std::string(title.text()), toOptionalString(dateText),
-                     toOptionalString(db.optionalText()), toOptionalString(priority.optionalText()));
+  view.id = id.text;
+  view.title = title.text;
+  view.date = date.optionalText();
+  view.db = db.optionalText();
+  view.priority = priority.optionalText();
   return true;
 }
 
+// Stand-ins that a Task member is initialised from: the conversion builds the string right in the member, where
+// a string built first would be moved in, and an empty member assigned to would go through the general replace.
+struct Text {
+  std::string_view text;
+  operator std::string() const { return std::string(text); }
+};
+struct OptionalText {
+  std::optional<std::string_view> text;
+  operator std::optional<std::string>() const {
+    if (!text) return std::nullopt;
+    return std::optional<std::string>(std::in_place, text->data(), text->size());
+  }
+};
+
+// Collects every task, for decodeTaskList.
+class ListSink final : public TaskViewSink {
+ public:
+  explicit ListSink(TaskList& list) : list_(list) {}
+  void start(std::string_view today, std::size_t taskCount) override {
+    list_.today.assign(today);
+    list_.tasks.reserve(taskCount);
+  }
+  void task(const TaskView& view) override { view.appendTo(list_.tasks); }
+
+ private:
+  TaskList& list_;
+};
+
 }  // namespace
 
-std::optional<TaskList> decodeTaskList(std::string_view body) { return decodeTaskList(body, keepEverything); }
+void TaskView::appendTo(std::vector<Task>& tasks) const {
+  tasks.emplace_back(Text{id}, Text{title}, OptionalText{date}, OptionalText{db}, OptionalText{priority});
+}
 
-std::optional<TaskList> decodeTaskList(std::string_view body, TaskDateFilter keep) {
+bool decodeTaskViews(std::string_view body, TaskViewSink& sink) {
   element root;
   // The parser copies the body into its own padded buffer and validates UTF-8 while parsing.
-  if (threadParser().parse(body.data(), body.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
-  if (root.type() != element_type::OBJECT) return std::nullopt;
+  if (threadParser().parse(body.data(), body.size()).get(root) != simdjson::SUCCESS) return false;
+  if (root.type() != element_type::OBJECT) return false;
 
-  Member tasks, today;
+  TextMember today;
+  element tasks;
+  bool hasTasks = false;
   const simdjson::dom::object object = root.get_object().value_unsafe();
   for (const auto [key, member] : object) {
     if (nameIs(key, "tasks")) {
-      tasks.set(member);
+      tasks = member;
+      hasTasks = true;
     } else if (nameIs(key, "today")) {
       today.set(member);
     }
   }
-  // "today" is read first so that `keep` can use it, wherever it stands in the document.
-  if (!today.isString()) return std::nullopt;
-  if (!tasks.present || tasks.value.type() != element_type::ARRAY) return std::nullopt;
+  // "today" goes first, wherever it stands in the document, so that the sink can judge each task by it.
+  if (!today.isString()) return false;
+  if (!hasTasks || tasks.type() != element_type::ARRAY) return false;
 
-  if (keep == nullptr) keep = keepEverything;
-  TaskList list;
-  list.today.assign(today.text());
-  const simdjson::dom::array array = tasks.value.get_array().value_unsafe();
-  list.tasks.reserve(array.size());
+  const simdjson::dom::array array = tasks.get_array().value_unsafe();
+  sink.start(today.text, array.size());
+  TaskView view;
   for (const element item : array) {
-    if (!decodeTask(item, list.today, keep, list.tasks)) return std::nullopt;
+    if (!decodeTask(item, view)) return false;
+    sink.task(view);
   }
+  return true;
+}
+
+std::optional<TaskList> decodeTaskList(std::string_view body) {
+  TaskList list;
+  ListSink sink(list);
+  if (!decodeTaskViews(body, sink)) return std::nullopt;
   return list;
 }
 

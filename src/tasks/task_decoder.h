@@ -1,8 +1,10 @@
 // Decoding the task API's answer into a TaskList, all or nothing.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "tasks/task.h"
 
@@ -14,13 +16,34 @@ namespace tidewick {
 /// Any deviation anywhere rejects the whole document (nullopt).
 std::optional<TaskList> decodeTaskList(std::string_view body);
 
-/// Whether a task with this date (absent or its text) goes into the list, given the document's today.
-using TaskDateFilter = bool (*)(std::optional<std::string_view> date, std::string_view today);
+/// A decoded task that points into the decoder's buffers instead of owning its text. Absent and null optional
+/// members are nullopt, as in Task.
+struct TaskView {
+  std::string_view id;
+  std::string_view title;
+  std::optional<std::string_view> date;
+  std::optional<std::string_view> db;
+  std::optional<std::string_view> priority;
 
-/// As decodeTaskList, but only the tasks whose date passes `keep` (all when it is null) are built into the list,
-/// in document order.
-/// Every task is still checked, so the result is accepted or rejected exactly as with decodeTaskList. This spares
-/// the refresh building tasks that its due filter would drop at once.
-std::optional<TaskList> decodeTaskList(std::string_view body, TaskDateFilter keep);
+  /// Appends an owned copy of this task to `tasks`.
+  void appendTo(std::vector<Task>& tasks) const;
+};
+
+/// Receives a document's content while it is decoded.
+class TaskViewSink {
+ public:
+  virtual ~TaskViewSink() = default;
+  /// Called once, before any task, with the document's today and about the number of tasks it lists (exact up to
+  /// 16 million; meant for reserving).
+  virtual void start(std::string_view today, std::size_t taskCount) = 0;
+  /// Called for each task that passed its checks, in document order.
+  virtual void task(const TaskView& task) = 0;
+};
+
+/// Decodes `body` by the rules of decodeTaskList, handing "today" and the tasks to `sink` instead of building a
+/// TaskList, so that a caller that keeps only some tasks copies only those. Returns false when the document is
+/// rejected; tasks before the faulty one may have reached the sink by then and must be dropped. The views stay
+/// valid until the next decode on the same thread (each thread decodes into its own buffers).
+bool decodeTaskViews(std::string_view body, TaskViewSink& sink);
 
 }  // namespace tidewick

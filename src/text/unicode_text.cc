@@ -6,15 +6,12 @@
 #include <unicode/ucasemap.h>
 #include <unicode/utext.h>
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace tidewick {
 namespace {
-
-bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 struct CaseMapCloser {
   void operator()(UCaseMap* map) const { ucasemap_close(map); }
@@ -42,6 +39,19 @@ void forEachGraphemeEnd(std::string_view text, Visit visit) {
 }
 
 }  // namespace
+
+// Eight bytes at a time: it runs on every date of a possibly long task list.
+bool isAscii(std::string_view text) {
+  std::uint64_t bits = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    bits |= word;
+  }
+  for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(text[i]);
+  return (bits & 0x8080808080808080u) == 0;
+}
 
 std::string toNFC(std::string_view text) {
   if (isAscii(text)) return std::string(text);

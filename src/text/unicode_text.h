@@ -7,6 +7,9 @@
 
 namespace tidewick {
 
+/// True when every byte is below 0x80. Such text is its own NFC form and its own lower-case fast path.
+bool isAscii(std::string_view text);
+
 /// Three-way comparison in text order: both texts in canonical composed form (NFC), then compared code point by
 /// code point, a proper prefix first. For ASCII texts this is plain byte order. Returns <0, 0 or >0.
 int compareText(std::string_view a, std::string_view b);

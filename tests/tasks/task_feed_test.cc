@@ -134,6 +134,24 @@ TEST(TaskFeedTest, PublishesOnlyValidAnswers) {
       {"transport error", 0, kMixedDocument, std::nullopt},
       {"no body", 200, "", std::nullopt},
       {"invalid document", 200, R"({"tasks": [{"id": 1, "title": "A"}], "today": "2026-12-16"})", std::nullopt},
+      {"invalid task after due ones", 200,
+       R"({"tasks": [{"id": "a", "title": "A", "date": "2026-12-01"}, {"id": "b", "title": null}], "today": "2026-12-16"})",
+       std::nullopt},
+      // Non-ASCII dates are judged and ordered by their composed form: "e" + U+0301 equals "\u00e9", which
+      // is after "f" although its bytes are before; "\u00e9t\u00e9" is after today.
+      {"decomposed date equals a composed today", 200,
+       R"({"tasks": [{"id": "a", "title": "A", "date": "e\u0301"}, {"id": "b", "title": "B", "date": "f"},
+           {"id": "c", "title": "C", "date": "\u00e9t\u00e9"}, {"id": "d", "title": "D", "date": "e"}],
+           "today": "\u00e9"})",
+       TaskFeed{{{"d", "D", "e", std::nullopt, std::nullopt},
+                 {"b", "B", "f", std::nullopt, std::nullopt},
+                 {"a", "A", "e\u0301", std::nullopt, std::nullopt}},
+                "\u00e9"}},
+      {"decomposed today, composed dates ordered after ASCII", 200,
+       R"({"tasks": [{"id": "a", "title": "A", "date": "\u00e9", "priority": "low"},
+           {"id": "b", "title": "B", "date": "z", "priority": "x"}, {"id": "c", "title": "C", "date": "\u00e9a"}],
+           "today": "e\u0301"})",
+       TaskFeed{{{"b", "B", "z", std::nullopt, "x"}, {"a", "A", "\u00e9", std::nullopt, "low"}}, "e\u0301"}},
   };
   for (const auto& [name, status, body, expected] : rows) {
     EXPECT_EQ(taskFeedFromResponse(status, body), expected) << name;

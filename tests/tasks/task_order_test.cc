@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -133,7 +134,8 @@ TEST(SortTasksTest, MatchesStableSortByOrderedBefore) {
       std::nullopt, "", "High", "must", "Due today", "not high", "Low", "\u00c9T\u00c9 HIGH", "M\u00dcST"};
   const std::vector<std::optional<std::string>> shortDates = {
       std::nullopt, "",       "2026-12-16", "2026-12-1", "2026-11-30", "e\u0301", "\u00e9", "f",
-      "\u212b",     "\u00c5", "\U0001F600", "\uff61",    "x",          "x\0"s,    "x\0y"s,  "0123456789abcdef"};
+      "\u212b",     "\u00c5", "\U0001F600", "\uff61",    "x",          "x\0"s,    "x\0y"s,  "0123456789abcdef",
+      "20261216",   "2026121",  "2026-12-16 09:3", "\xff"};
   std::vector<std::optional<std::string>> longDates = shortDates;
   longDates.push_back("2026-12-16T09:30:00Z");
   longDates.push_back("2026-12-16T09:30:00");
@@ -152,6 +154,36 @@ TEST(SortTasksTest, MatchesStableSortByOrderedBefore) {
     std::stable_sort(expected.begin(), expected.end(), orderedBefore);
     sortTasks(tasks);
     EXPECT_EQ(idsOf(tasks), idsOf(expected)) << name;
+  }
+}
+
+// displayOrder on keys that are already composed: rank, then date bytes (unsigned, a proper prefix first), then
+// the given position. Dates of 8 and 16 bytes sit at the edges of how the keys are packed.
+TEST(DisplayOrderTest, OrdersByRankThenDateBytesStably) {
+  using namespace std::string_literals;
+  struct Row {
+    const char* name;
+    std::vector<OrderKey> keys;
+    std::vector<std::uint32_t> expected;
+  };
+  const std::string nul = "2026-12-1\0"s;
+  const Row rows[] = {
+      {"empty", {}, {}},
+      {"one", {{2, "2026-12-16"}}, {0}},
+      {"rank before date", {{2, "2026-01-01"}, {0, "2026-12-31"}, {1, "2026-06-01"}}, {1, 2, 0}},
+      {"date bytes within a rank", {{1, "2026-12-16"}, {1, "2026-12-02"}, {1, "2026-11-30"}}, {2, 1, 0}},
+      {"equal keys keep their positions", {{0, "d"}, {0, "d"}, {0, "c"}, {0, "d"}}, {2, 0, 1, 3}},
+      {"proper prefix first", {{2, "2026-12-16"}, {2, "2026-12-1"}, {2, ""}}, {2, 1, 0}},
+      {"embedded NUL after the prefix", {{2, nul}, {2, "2026-12-1"}}, {1, 0}},
+      {"high bytes after ASCII", {{2, "\xc3\xa9"}, {2, "z"}}, {1, 0}},
+      {"eight-byte dates", {{2, "20261216"}, {2, "20261215"}, {2, "2026121"}, {2, "202612150"}}, {2, 1, 3, 0}},
+      {"sixteen-byte dates", {{2, "2026-12-16 09:31"}, {2, "2026-12-16 09:30"}, {2, "2026-12-16 09:3"}}, {2, 1, 0}},
+      {"a date longer than sixteen bytes",
+       {{2, "2026-12-16T09:30:01Z"}, {2, "2026-12-16T09:30:00Z"}, {1, "2027"}, {2, "2026-12-16"}},
+       {2, 3, 1, 0}},
+  };
+  for (const auto& [name, keys, expected] : rows) {
+    EXPECT_EQ(displayOrder(keys), expected) << name;
   }
 }
 
