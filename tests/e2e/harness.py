@@ -1,0 +1,269 @@
+"""End-to-end harness: a real X server, window manager, session bus, demo service and the tidewick program.
+
+Each scenario runs the program as a user would, with its own HOME and XDG directories, and looks at it from
+outside: the demo service's request log, files the program writes, and the X windows it shows.
+"""
+
+import json
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+from pathlib import Path
+
+BUILD = Path(os.environ.get("TIDEWICK_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
+PROGRAM = BUILD / "bin" / "tidewick"
+DEMO = BUILD / "tools" / "demo-service" / "tidewick-demo-service"
+HERE = Path(__file__).resolve().parent
+TODAY = "2026-12-16"
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, predicate, timeout=20.0, interval=0.1):
+    """Polls until `predicate` returns something true, and returns it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def png_facts(path):
+    """(width, height, number of distinct pixel colours, capped at 2) of an 8-bit RGB or RGBA PNG."""
+    data = Path(path).read_bytes()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG")
+    pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", chunk[:10])
+            check(depth == 8 and colour in (2, 6), f"unexpected PNG format {depth}/{colour}")
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += chunk
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    previous = bytearray(stride)
+    colours = set()
+    for row in range(height):
+        start = row * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            up_left = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - up_left
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
+                predictor = left if pa <= pb and pa <= pc else (up if pb <= pc else up_left)
+                line[i] = (line[i] + predictor) & 0xFF
+        for i in range(0, stride, channels * 7):
+            colours.add(bytes(line[i:i + 3]))
+        if len(colours) > 1:
+            return width, height, 2
+        previous = line
+    return width, height, len(colours)
+
+
+class Session:
+    """One desktop session with the demo service and the program. Use as a context manager."""
+
+    def __init__(self, home_query="", tasks=None, snapshot=None, extra_args=()):
+        self.home_query = home_query
+        self.tasks = tasks
+        self.snapshot = snapshot
+        self.extra_args = list(extra_args)
+        self.processes = []
+        self.root = Path(tempfile.mkdtemp(prefix="tidewick-e2e-"))
+
+    # Setting up
+
+    def __enter__(self):
+        try:
+            self._start_display()
+            self._start_demo_service()
+            self._install_program()
+            self._install_browser_stand_in()
+            self.app = self._spawn([str(self.program)] + self._snapshot_args() + self.extra_args, "app")
+            return self
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def __exit__(self, *exc):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        if exc and exc[0] is not None:
+            for name in ("app.log", "demo.log", "demo.out", "openbox.log"):
+                path = self.root / name
+                if path.exists():
+                    tail = path.read_text(errors="replace").splitlines()[-25:]
+                    print(f"--- {name} ---\n" + "\n".join(tail), file=sys.stderr)
+        shutil.rmtree(self.root, ignore_errors=True)
+        return False
+
+    def _spawn(self, argv, log_name, env=None):
+        log = open(self.root / f"{log_name}.log", "ab")
+        process = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT, env=env or self.env,
+                                   stdin=subprocess.DEVNULL, cwd=self.root)
+        self.processes.append(process)
+        return process
+
+    def _start_display(self):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24",
+                                 "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        self.processes.append(xvfb)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            piece = os.read(read_end, 16)
+            if not piece:
+                raise Failure("Xvfb did not start")
+            number += piece
+        os.close(read_end)
+        home = self.root / "home"
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "DISPLAY": ":" + number.decode().strip(),
+            "DBUS_SESSION_BUS_ADDRESS": os.environ.get("DBUS_SESSION_BUS_ADDRESS", ""),
+            "HOME": str(home),
+            "XDG_DATA_HOME": str(home / ".local/share"),
+            "XDG_CONFIG_HOME": str(home / ".config"),
+            "XDG_CACHE_HOME": str(home / ".cache"),
+            "XDG_STATE_HOME": str(home / ".local/state"),
+            "XDG_RUNTIME_DIR": str(self.root / "runtime"),
+            "GDK_BACKEND": "x11",
+            "NO_AT_BRIDGE": "1",
+            "LANG": "C.UTF-8",
+        }
+        for key in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"):
+            Path(self.env[key]).mkdir(parents=True, exist_ok=True)
+        os.chmod(self.env["XDG_RUNTIME_DIR"], 0o700)
+        self._spawn(["openbox", "--config-file", str(HERE / "openbox-rc.xml")], "openbox")
+
+    def _start_demo_service(self):
+        port_file = self.root / "demo.port"
+        argv = [str(DEMO), "--port", "0", "--port-file", str(port_file), "--log", str(self.root / "demo.log"),
+                "--today", TODAY]
+        if self.tasks is not None:
+            self.tasks_file = self.root / "tasks.json"
+            self.tasks_file.write_text(self.tasks)
+            argv += ["--tasks", str(self.tasks_file)]
+        self._spawn(argv, "demo.out")
+        self.port = int(wait_for("the demo service", lambda: port_file.exists() and port_file.read_text().strip()))
+        self.base = f"http://127.0.0.1:{self.port}/"
+
+    def _install_program(self):
+        # The program finds its bundle information beside its own binary, so each session gets its own copy.
+        prefix = self.root / "prefix"
+        (prefix / "bin").mkdir(parents=True)
+        (prefix / "share" / "tidewick").mkdir(parents=True)
+        self.program = prefix / "bin" / "tidewick"
+        shutil.copy2(PROGRAM, self.program)
+        home = self.base + (("?" + self.home_query) if self.home_query else "")
+        (prefix / "share" / "tidewick" / "info.json").write_text('{"TidewickURL": "%s"}\n' % home)
+
+    def _install_browser_stand_in(self):
+        """A default browser (and mail program) that only writes down what it was asked to open."""
+        self.opened_file = self.root / "opened.txt"
+        script = self.root / "browser.sh"
+        script.write_text(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.opened_file}"\n')
+        script.chmod(0o755)
+        applications = Path(self.env["XDG_DATA_HOME"]) / "applications"
+        applications.mkdir(parents=True, exist_ok=True)
+        types = "x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;"
+        (applications / "e2e-browser.desktop").write_text(
+            "[Desktop Entry]\nType=Application\nName=Browser stand-in\n"
+            f"Exec={script} %u\nMimeType={types}\nNoDisplay=true\n")
+        defaults = "".join(f"{t}=e2e-browser.desktop\n" for t in types.strip(";").split(";"))
+        (Path(self.env["XDG_CONFIG_HOME"]) / "mimeapps.list").write_text("[Default Applications]\n" + defaults)
+
+    def _snapshot_args(self):
+        return ["--snapshot", str(self.snapshot)] if self.snapshot else []
+
+    # Looking from outside
+
+    def demo_log(self):
+        path = self.root / "demo.log"
+        return path.read_text(errors="replace").splitlines() if path.exists() else []
+
+    def requests(self, method, path_prefix):
+        """The request lines of the demo log for this method whose path starts with `path_prefix`."""
+        marker = f"REQ {method} {path_prefix}"
+        return [line for line in self.demo_log() if line.startswith(marker)]
+
+    def log_entries(self, kind):
+        """The texts of the demo log's event lines of one kind (NOTE, CHAT, DONE), decoded."""
+        return [json.loads(line[len(kind) + 1:]) for line in self.demo_log() if line.startswith(kind + " ")]
+
+    def opened(self):
+        return self.opened_file.read_text().splitlines() if self.opened_file.exists() else []
+
+    def xdotool(self, *args, check_result=True):
+        result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=30)
+        if check_result and result.returncode != 0:
+            raise Failure(f"xdotool {' '.join(args)} failed: {result.stderr.strip()}")
+        return result.stdout.split()
+
+    def visible_windows(self):
+        """The program's mapped top-level windows (the main window and any dialog)."""
+        return self.xdotool("search", "--onlyvisible", "--pid", str(self.app.pid), check_result=False)
+
+    def main_window(self):
+        return wait_for("the main window", lambda: next(
+            (w for w in self.xdotool("search", "--onlyvisible", "--name", "^Tidewick$", check_result=False)),
+            None))
+
+    def run_second_instance(self, *args):
+        """Starts the program again, as a launcher or a link would; it hands over to the first and exits."""
+        result = subprocess.run([str(self.program), *args], env=self.env, capture_output=True, text=True,
+                                timeout=30, cwd=self.root)
+        return result.returncode
+
+
+def run(scenarios):
+    """Runs the scenario functions, prints one line each and a closing count, and exits non-zero on failure."""
+    passed = failed = 0
+    for scenario in scenarios:
+        started = time.monotonic()
+        try:
+            scenario()
+            passed += 1
+            print(f"PASS {scenario.__name__} ({time.monotonic() - started:.1f}s)", flush=True)
+        except Exception as error:  # a scenario's failure must not stop the others
+            failed += 1
+            print(f"FAIL {scenario.__name__}: {error}", flush=True)
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)

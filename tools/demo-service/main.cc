@@ -1,0 +1,353 @@
+// tidewick-demo-service: a local stand-in for the hosted service, for the README's run command and the
+// end-to-end tests. Plain HTTP on 127.0.0.1 only.
+#include <glib-unix.h>
+#include <libsoup/soup.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "demo_content.h"
+#include "menubar/chat_script.h"
+#include "pages.h"
+
+namespace tidewick {
+namespace {
+
+constexpr char kHtml[] = "text/html; charset=utf-8";
+constexpr char kJson[] = "application/json";
+
+struct Service {
+  SoupServer* server = nullptr;
+  unsigned port = 0;
+  std::FILE* log = stderr;
+  std::optional<std::string> tasksPath;
+  std::string today;
+  std::map<std::string, std::string> sessions;  // token → the name given at sign-in
+  std::set<std::string> done;
+  std::vector<std::string> chats;
+};
+
+void logLine(Service& service, std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), service.log);
+  std::fputc('\n', service.log);
+  std::fflush(service.log);
+}
+
+std::string takeString(gchar* text) {
+  std::string result = text != nullptr ? text : "";
+  g_free(text);
+  return result;
+}
+
+// Log lines and pages need UTF-8; a request may carry any bytes.
+std::string validUtf8(std::string_view bytes) {
+  return takeString(g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())));
+}
+
+void addHeaderName(const char* name, const char*, gpointer names) {
+  static_cast<std::vector<std::string>*>(names)->emplace_back(name);
+}
+
+// "REQ <method> <path[?query]> headers=<names>". Names only: values may carry the session cookie. The path is
+// re-escaped because the server decodes it, and a decoded path may hold line breaks or bytes that are not UTF-8.
+std::string requestLogLine(SoupServerMessage* msg) {
+  std::string line = "REQ ";
+  line += soup_server_message_get_method(msg);
+  line += ' ';
+  GUri* uri = soup_server_message_get_uri(msg);
+  line += takeString(g_uri_escape_string(g_uri_get_path(uri), G_URI_RESERVED_CHARS_ALLOWED_IN_PATH, FALSE));
+  if (const char* query = g_uri_get_query(uri)) (line += '?') += query;
+  std::vector<std::string> names;
+  soup_message_headers_foreach(soup_server_message_get_request_headers(msg), addHeaderName, &names);
+  line += " headers=";
+  for (std::size_t i = 0; i < names.size(); ++i) (line += i > 0 ? "," : "") += names[i];
+  return line;
+}
+
+// ---- Requests ----
+
+void respond(SoupServerMessage* msg, guint status, const char* contentType, std::string_view body) {
+  soup_server_message_set_status(msg, status, nullptr);
+  soup_server_message_set_response(msg, contentType, SOUP_MEMORY_COPY, body.data(), body.size());
+}
+
+void redirectHome(SoupServerMessage* msg) {
+  soup_server_message_set_status(msg, SOUP_STATUS_SEE_OTHER, nullptr);
+  soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Location", "/");
+}
+
+std::string requestBody(SoupServerMessage* msg) {
+  GBytes* bytes = soup_message_body_flatten(soup_server_message_get_request_body(msg));
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string body(data != nullptr ? data : "", size);
+  g_bytes_unref(bytes);
+  return body;
+}
+
+// The session tokens this request presents that this process issued.
+std::vector<std::string> knownSessionTokens(Service& service, SoupServerMessage* msg) {
+  std::vector<std::string> tokens;
+  const char* header = soup_message_headers_get_list(soup_server_message_get_request_headers(msg), "Cookie");
+  if (header == nullptr) return tokens;
+  for (std::string& value : cookieValues(header, "session")) {
+    if (service.sessions.contains(value)) tokens.push_back(std::move(value));
+  }
+  return tokens;
+}
+
+std::optional<std::string> signedInUser(Service& service, SoupServerMessage* msg) {
+  const std::vector<std::string> tokens = knownSessionTokens(service, msg);
+  if (tokens.empty()) return std::nullopt;
+  return service.sessions.at(tokens.front());
+}
+
+void signIn(Service& service, SoupServerMessage* msg) {
+  std::string name;
+  const std::string body = requestBody(msg);
+  if (GHashTable* form = soup_form_decode(body.c_str())) {
+    if (const auto* value = static_cast<const char*>(g_hash_table_lookup(form, "name"))) name = validUtf8(value);
+    g_hash_table_unref(form);
+  }
+  const std::string token = takeString(g_uuid_string_random());
+  service.sessions[token] = name;
+  // Plain http on loopback, so no Secure; Max-Age keeps the session across restarts of the client.
+  const std::string cookie = "session=" + token + "; Path=/; Max-Age=86400; HttpOnly; SameSite=Lax";
+  soup_message_headers_append(soup_server_message_get_response_headers(msg), "Set-Cookie", cookie.c_str());
+  redirectHome(msg);
+  logLine(service, "SIGNIN");
+}
+
+void signOut(Service& service, SoupServerMessage* msg) {
+  for (const std::string& token : knownSessionTokens(service, msg)) service.sessions.erase(token);
+  soup_message_headers_append(soup_server_message_get_response_headers(msg), "Set-Cookie",
+                              "session=; Path=/; Max-Age=0; HttpOnly; SameSite=Lax");
+  redirectHome(msg);
+  logLine(service, "SIGNOUT");
+}
+
+void serveTasks(Service& service, SoupServerMessage* msg) {
+  if (!signedInUser(service, msg)) return respond(msg, SOUP_STATUS_UNAUTHORIZED, kJson, "{}");
+  if (!service.tasksPath) {
+    return respond(msg, SOUP_STATUS_OK, kJson, sampleTaskDocument(service.today, service.done));
+  }
+  // Read at every request, so a test can change the document while the service runs.
+  gchar* contents = nullptr;
+  gsize length = 0;
+  GError* error = nullptr;
+  if (!g_file_get_contents(service.tasksPath->c_str(), &contents, &length, &error)) {
+    g_printerr("tidewick-demo-service: cannot read the task document: %s\n", error->message);
+    g_clear_error(&error);
+    return respond(msg, SOUP_STATUS_INTERNAL_SERVER_ERROR, kJson, "{}");
+  }
+  const std::string body = withoutDoneTasks(std::string_view(contents, length), service.done);
+  g_free(contents);
+  respond(msg, SOUP_STATUS_OK, kJson, body);
+}
+
+void markDone(Service& service, SoupServerMessage* msg, std::string_view taskId) {
+  if (!signedInUser(service, msg)) return respond(msg, SOUP_STATUS_UNAUTHORIZED, kJson, "{}");
+  SoupMessageHeaders* headers = soup_server_message_get_request_headers(msg);
+  const char* marker = soup_message_headers_get_one(headers, "X-Vesk");
+  const char* contentType = soup_message_headers_get_content_type(headers, nullptr);
+  if (marker == nullptr || std::strcmp(marker, "1") != 0) {
+    return respond(msg, SOUP_STATUS_BAD_REQUEST, kJson, R"({"ok":false,"error":"X-Vesk: 1 is missing"})");
+  }
+  if (contentType == nullptr || g_ascii_strcasecmp(contentType, "application/json") != 0) {
+    return respond(msg, SOUP_STATUS_BAD_REQUEST, kJson, R"({"ok":false,"error":"not application/json"})");
+  }
+  if (!isMarkDoneBody(requestBody(msg))) {
+    return respond(msg, SOUP_STATUS_BAD_REQUEST, kJson, R"({"ok":false,"error":"not a status change to Done"})");
+  }
+  if (!g_utf8_validate(taskId.data(), static_cast<gssize>(taskId.size()), nullptr)) {
+    return respond(msg, SOUP_STATUS_BAD_REQUEST, kJson, R"({"ok":false,"error":"the task id is not UTF-8"})");
+  }
+  service.done.emplace(taskId);
+  logLine(service, "DONE " + jsString(taskId));
+  respond(msg, SOUP_STATUS_OK, kJson, R"({"ok":true})");
+}
+
+void receiveChat(Service& service, SoupServerMessage* msg) {
+  if (!signedInUser(service, msg)) return respond(msg, SOUP_STATUS_UNAUTHORIZED, kJson, "{}");
+  std::optional<std::string> text = chatMessageText(requestBody(msg));
+  if (!text) return respond(msg, SOUP_STATUS_BAD_REQUEST, kJson, R"({"ok":false,"error":"expected {\"text\": string}"})");
+  logLine(service, "CHAT " + jsString(*text));
+  service.chats.push_back(std::move(*text));
+  respond(msg, SOUP_STATUS_OK, kJson, R"({"ok":true})");
+}
+
+void receiveNote(Service& service, SoupServerMessage* msg) {
+  logLine(service, "NOTE " + jsString(validUtf8(requestBody(msg))));
+  respond(msg, SOUP_STATUS_OK, kJson, R"({"ok":true})");
+}
+
+void serveJoin(SoupServerMessage* msg, std::string_view code) {
+  respond(msg, SOUP_STATUS_OK, kHtml, joinPage(validUtf8(code)));
+}
+
+void handleRequest(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer user) {
+  Service& service = *static_cast<Service*>(user);
+  logLine(service, requestLogLine(msg));
+  const std::string_view method = soup_server_message_get_method(msg);
+  // The server hands over the path already percent-decoded ("%2F" included), so a task id that holds "/" arrives
+  // whole whichever way the client escaped it.
+  const std::string_view path = g_uri_get_path(soup_server_message_get_uri(msg));
+
+  soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Cache-Control", "no-store");
+
+  const bool get = method == "GET";
+  const bool post = method == "POST";
+  constexpr std::string_view kTaskPrefix = "/api/tasks/";
+  constexpr std::string_view kJoinPrefix = "/join/";
+
+  if (get && path == "/") {
+    respond(msg, SOUP_STATUS_OK, kHtml, appPage(service.port, signedInUser(service, msg)));
+  } else if (post && path == "/signin") {
+    signIn(service, msg);
+  } else if (get && path == "/signout") {
+    signOut(service, msg);
+  } else if (get && (path == "/outside" || path == "/popup")) {
+    respond(msg, SOUP_STATUS_OK, kHtml, otherSitePage());
+  } else if (get && path == "/api/tasks") {
+    serveTasks(service, msg);
+  } else if (post && path.starts_with(kTaskPrefix) && path.size() > kTaskPrefix.size()) {
+    markDone(service, msg, path.substr(kTaskPrefix.size()));
+  } else if (post && path == "/api/chat") {
+    receiveChat(service, msg);
+  } else if (get && path == "/api/chat") {
+    respond(msg, SOUP_STATUS_OK, kJson, jsonStringArray(service.chats));
+  } else if (post && path == "/api/note") {
+    receiveNote(service, msg);
+  } else if (get && path.starts_with(kJoinPrefix) && path.size() > kJoinPrefix.size()) {
+    serveJoin(msg, path.substr(kJoinPrefix.size()));
+  } else if (path.starts_with("/api/")) {
+    respond(msg, SOUP_STATUS_NOT_FOUND, kJson, R"({"ok":false,"error":"not found"})");
+  } else {
+    respond(msg, SOUP_STATUS_NOT_FOUND, kHtml, messagePage("Not found"));
+  }
+}
+
+gboolean quitLoop(gpointer loop) {
+  g_main_loop_quit(static_cast<GMainLoop*>(loop));
+  return G_SOURCE_CONTINUE;
+}
+
+// ---- Start ----
+
+struct Options {
+  int port = 0;
+  gchar* portFile = nullptr;
+  gchar* logPath = nullptr;
+  gchar* tasksPath = nullptr;
+  gchar* today = nullptr;
+
+  ~Options() {
+    g_free(portFile);
+    g_free(logPath);
+    g_free(tasksPath);
+    g_free(today);
+  }
+};
+
+bool parseOptions(int& argc, char**& argv, Options& options) {
+  const GOptionEntry entries[] = {
+      {"port", 0, 0, G_OPTION_ARG_INT, &options.port, "Port on 127.0.0.1 (default 0: a free port)", "N"},
+      {"port-file", 0, 0, G_OPTION_ARG_FILENAME, &options.portFile, "Write the port there once listening", "PATH"},
+      {"log", 0, 0, G_OPTION_ARG_FILENAME, &options.logPath, "Request log (default: standard error)", "PATH"},
+      {"tasks", 0, 0, G_OPTION_ARG_FILENAME, &options.tasksPath,
+       "Serve this task-list document (read at every request) instead of the built-in sample", "PATH"},
+      {"today", 0, 0, G_OPTION_ARG_STRING, &options.today, "Today for the built-in sample (default: the local date)",
+       "YYYY-MM-DD"},
+      {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
+  };
+  GOptionContext* context = g_option_context_new("- a local stand-in for the Tidewick service");
+  g_option_context_add_main_entries(context, entries, nullptr);
+  GError* error = nullptr;
+  const bool parsed = g_option_context_parse(context, &argc, &argv, &error);
+  g_option_context_free(context);
+  if (!parsed) {
+    g_printerr("tidewick-demo-service: %s\n", error->message);
+    g_clear_error(&error);
+    return false;
+  }
+  if (argc > 1) {
+    g_printerr("tidewick-demo-service: unexpected argument %s\n", argv[1]);
+    return false;
+  }
+  if (options.port < 0 || options.port > 65535) {
+    g_printerr("tidewick-demo-service: --port must be 0 to 65535\n");
+    return false;
+  }
+  if (options.today != nullptr && !isIsoDate(options.today)) {
+    g_printerr("tidewick-demo-service: --today must be a date written YYYY-MM-DD\n");
+    return false;
+  }
+  return true;
+}
+
+int run(int argc, char** argv) {
+  Options options;
+  if (!parseOptions(argc, argv, options)) return 2;
+
+  Service service;
+  service.today = options.today != nullptr ? options.today : localToday();
+  if (options.tasksPath != nullptr) service.tasksPath = options.tasksPath;
+  if (options.logPath != nullptr) {
+    service.log = std::fopen(options.logPath, "a");
+    if (service.log == nullptr) {
+      g_printerr("tidewick-demo-service: cannot open the log %s: %s\n", options.logPath, g_strerror(errno));
+      return 1;
+    }
+  }
+
+  service.server = SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "server-header", "tidewick-demo-service", nullptr));
+  soup_server_add_handler(service.server, nullptr, handleRequest, &service, nullptr);
+
+  GError* error = nullptr;
+  if (!soup_server_listen_local(service.server, static_cast<guint>(options.port), SOUP_SERVER_LISTEN_IPV4_ONLY,
+                                &error)) {
+    g_printerr("tidewick-demo-service: cannot listen on 127.0.0.1:%d: %s\n", options.port, error->message);
+    g_clear_error(&error);
+    return 1;
+  }
+  // With --port 0 the system picked the port; the server's only URI carries it.
+  GSList* uris = soup_server_get_uris(service.server);
+  service.port = uris != nullptr ? static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data))) : 0;
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+
+  std::printf("listening on http://127.0.0.1:%u/\n", service.port);
+  std::fflush(stdout);
+  if (options.portFile != nullptr) {
+    // g_file_set_contents writes a temporary file and renames it: a reader never sees half a number.
+    const std::string text = std::to_string(service.port) + "\n";
+    if (!g_file_set_contents(options.portFile, text.c_str(), static_cast<gssize>(text.size()), &error)) {
+      g_printerr("tidewick-demo-service: cannot write the port file: %s\n", error->message);
+      g_clear_error(&error);
+      return 1;
+    }
+  }
+
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  g_unix_signal_add(SIGTERM, quitLoop, loop);
+  g_unix_signal_add(SIGINT, quitLoop, loop);
+  g_main_loop_run(loop);
+  g_main_loop_unref(loop);
+
+  soup_server_disconnect(service.server);
+  g_object_unref(service.server);
+  if (service.log != stderr) std::fclose(service.log);
+  return 0;
+}
+
+}  // namespace
+}  // namespace tidewick
+
+int main(int argc, char** argv) { return tidewick::run(argc, argv); }

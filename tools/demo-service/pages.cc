@@ -1,0 +1,277 @@
+#include "pages.h"
+
+#include <glib.h>
+
+namespace tidewick {
+namespace {
+
+constexpr std::string_view kHead = R"html(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>@TITLE@</title>
+<style>
+  body { font: 15px/1.45 system-ui, sans-serif; margin: 0; color: #1d2733; background: #f4f6f8; }
+  header, main { max-width: 44rem; margin: 0 auto; padding: 0 1rem; }
+  header { padding-top: 1rem; }
+  h1 { margin: 0 0 .25rem; font-size: 1.6rem; }
+  nav a { margin-right: .75rem; }
+  section { background: #fff; border-radius: 8px; padding: .75rem 1rem; margin: 1rem 0; }
+  #task-list { list-style: none; padding: 0; }
+  #task-list li { padding: .4rem 0; border-bottom: 1px solid #e3e7eb; }
+  .title { white-space: pre-line; }
+  .meta { color: #66717d; font-size: .85rem; }
+  .late { color: #b3261e; }
+  #chat-messages { list-style: none; padding: 0; }
+  #chat-messages li { white-space: pre-wrap; background: #e8f0fe; border-radius: 6px; padding: .4rem .6rem; margin: .3rem 0; }
+  #chat-form { display: flex; gap: .5rem; }
+  #chat-input { flex: 1; padding: .4rem; }
+  .muted { color: #66717d; }
+</style>
+</head>
+<body>
+)html";
+
+constexpr std::string_view kSignInBody = R"html(<header><h1>Tidewick demo</h1><p class="muted">A local stand-in for the assistant service.</p></header>
+<main>
+<section>
+<h2>Sign in</h2>
+<form id="signin-form" method="post" action="/signin">
+  <label>Your name <input id="signin-name" name="name" autocomplete="name"></label>
+  <button id="signin-button" type="submit">Sign in</button>
+</form>
+<p class="muted">No password: any name will do.</p>
+</section>
+</main>
+)html";
+
+constexpr std::string_view kAppBody = R"html(<header>
+<h1>Tidewick demo</h1>
+<p class="muted">Signed in as <span id="user-name">@USER@</span> · <a id="signout-link" href="/signout">Sign out</a></p>
+<nav>
+  <a id="tasks-link" href="#tasks">Tasks</a>
+  <a id="chat-link" href="#chat">Chat</a>
+  <a id="outside-link" href="http://localhost:@PORT@/outside">Another site</a>
+</nav>
+</header>
+<main>
+<section id="tasks-view">
+  <h2>Your tasks</h2>
+  <p id="tasks-status" class="muted">Loading…</p>
+  <ul id="task-list"></ul>
+</section>
+<section id="chat-view" hidden>
+  <h2>Chat</h2>
+  <p class="muted">The demo records what you send; no assistant answers here.</p>
+  <ul id="chat-messages"></ul>
+  <form id="chat-form">
+    <input id="chat-input" name="text" autocomplete="off" placeholder="Ask the assistant…">
+    <button id="chat-send" type="submit">Send</button>
+  </form>
+</section>
+</main>
+<script>
+(function () {
+  'use strict';
+  const tasksView = document.getElementById('tasks-view');
+  const chatView = document.getElementById('chat-view');
+
+  function route() {
+    const chat = location.hash.startsWith('#chat');
+    chatView.hidden = !chat;
+    tasksView.hidden = chat;
+    if (chat) document.getElementById('chat-input').focus();
+  }
+  window.addEventListener('hashchange', route);
+  route();
+
+  function addMessage(text) {
+    const item = document.createElement('li');
+    item.textContent = text;
+    document.getElementById('chat-messages').appendChild(item);
+  }
+
+  document.getElementById('chat-form').addEventListener('submit', function (event) {
+    event.preventDefault();
+    const input = document.getElementById('chat-input');
+    const text = input.value;
+    fetch('/api/chat', {
+      method: 'POST',
+      credentials: 'same-origin',
+      headers: {'Content-Type': 'application/json'},
+      body: JSON.stringify({text: text}),
+    }).catch(function () {});
+    addMessage(text);
+    input.value = '';
+  });
+
+  function describe(task, today) {
+    const parts = [];
+    if (task.date === null || task.date === undefined) {
+      parts.push('no date');
+    } else if (task.date < today) {
+      parts.push('late since ' + task.date);
+    } else if (task.date === today) {
+      parts.push('due today');
+    } else {
+      parts.push('due ' + task.date);
+    }
+    if (task.priority) parts.push(task.priority);
+    if (task.db) parts.push(task.db);
+    return parts.join(' · ');
+  }
+
+  fetch('/api/tasks', {credentials: 'same-origin', cache: 'no-store'})
+    .then(function (response) {
+      if (!response.ok) throw new Error('the service answered ' + response.status);
+      return response.json();
+    })
+    .then(function (doc) {
+      const list = document.getElementById('task-list');
+      const tasks = Array.isArray(doc.tasks) ? doc.tasks : [];
+      for (const task of tasks) {
+        const item = document.createElement('li');
+        const title = document.createElement('div');
+        title.className = 'title';
+        title.textContent = String(task.title);
+        const meta = document.createElement('div');
+        meta.className = 'meta';
+        if (typeof task.date === 'string' && task.date < doc.today) meta.classList.add('late');
+        meta.textContent = describe(task, doc.today);
+        item.append(title, meta);
+        list.appendChild(item);
+      }
+      document.getElementById('tasks-status').textContent =
+        tasks.length === 1 ? '1 task' : tasks.length + ' tasks';
+    })
+    .catch(function (error) {
+      document.getElementById('tasks-status').textContent = 'Could not load the tasks: ' + error.message;
+    });
+})();
+</script>
+)html";
+
+// Scripted behaviour for the end-to-end tests, chosen by ?e2e=<name> and started once the page has loaded.
+constexpr std::string_view kScenarioRunner = R"html(<script>
+(function () {
+  'use strict';
+  const scenario = new URLSearchParams(location.search).get('e2e');
+  if (!scenario) return;
+  const otherSite = 'http://localhost:@PORT@';
+
+  function note(body) {
+    return fetch('/api/note', {method: 'POST', credentials: 'same-origin', body: body, keepalive: true});
+  }
+
+  const scenarios = {
+    signin: function () {
+      const form = document.getElementById('signin-form');
+      if (!form) return;
+      document.getElementById('signin-name').value = 'demo';
+      form.submit();
+    },
+    links: function () {
+      setTimeout(function () { location.href = otherSite + '/outside?from=links'; }, 300);
+    },
+    popup: function () {
+      setTimeout(function () {
+        const result = window.open(otherSite + '/popup?from=popup');
+        note('popup-returned:' + String(result === null));
+      }, 300);
+    },
+    dialogs: function () {
+      alert('Hello from the page');
+      const c = confirm('Proceed?');
+      const p = prompt('Your name?', 'def');
+      note(JSON.stringify({confirm: c, prompt: p}));
+    },
+    media: function () {
+      Promise.resolve()
+        .then(function () { return navigator.mediaDevices.getUserMedia({audio: true, video: true}); })
+        .then(function (stream) {
+          stream.getTracks().forEach(function (track) { track.stop(); });
+          note('media:granted');
+        })
+        .catch(function (error) { note('media:denied:' + (error && error.name)); });
+    },
+  };
+
+  window.addEventListener('load', function () {
+    if (Object.prototype.hasOwnProperty.call(scenarios, scenario)) scenarios[scenario]();
+  });
+})();
+</script>
+</body>
+</html>
+)html";
+
+std::string escaped(std::string_view text) {
+  gchar* markup = g_markup_escape_text(text.data(), static_cast<gssize>(text.size()));
+  std::string result = markup;
+  g_free(markup);
+  return result;
+}
+
+// Replaces every `placeholder` in `page`; the values are inserted as they are.
+void fill(std::string& page, std::string_view placeholder, std::string_view value) {
+  for (std::size_t at = page.find(placeholder); at != std::string::npos; at = page.find(placeholder, at + value.size())) {
+    page.replace(at, placeholder.size(), value);
+  }
+}
+
+std::string simplePage(std::string_view escapedTitle, std::string_view body) {
+  std::string page(kHead);
+  fill(page, "@TITLE@", escapedTitle);
+  page += body;
+  page += "</body>\n</html>\n";
+  return page;
+}
+
+}  // namespace
+
+std::string appPage(unsigned port, const std::optional<std::string>& userName) {
+  std::string page(kHead);
+  fill(page, "@TITLE@", "Tidewick demo");
+  // The port goes into the templates before the user's name does, so a name can never take part in a fill.
+  std::string runner(kScenarioRunner);
+  fill(runner, "@PORT@", std::to_string(port));
+  if (userName) {
+    std::string body(kAppBody);
+    fill(body, "@PORT@", std::to_string(port));
+    fill(body, "@USER@", escaped(userName->empty() ? "a guest" : *userName));
+    page += body;
+  } else {
+    page += kSignInBody;
+  }
+  page += runner;
+  return page;
+}
+
+std::string otherSitePage() {
+  return simplePage("Another site", R"html(<main><section>
+<h1>Another site</h1>
+<p>This page lives on another host than the service. The desktop program opens such links in your web browser.</p>
+</section></main>
+<script>
+  // Tells the tests that this page was shown, which the desktop program must not do for another site.
+  window.addEventListener('load', function () {
+    fetch('/api/note', {method: 'POST', body: 'outside-shown:' + location.pathname + location.search});
+  });
+</script>
+)html");
+}
+
+std::string joinPage(std::string_view code) {
+  const std::string title = "Join " + escaped(code);
+  return simplePage(title, "<main><section>\n<h1 id=\"join-title\">" + title +
+                               "</h1>\n<p>You are joining with the code <code id=\"join-code\">" + escaped(code) +
+                               "</code>.</p>\n</section></main>\n");
+}
+
+std::string messagePage(std::string_view title) {
+  const std::string text = escaped(title);
+  return simplePage(text, "<main><section><h1>" + text + "</h1></section></main>\n");
+}
+
+}  // namespace tidewick

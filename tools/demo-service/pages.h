@@ -1,0 +1,24 @@
+// The demo service's HTML pages.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tidewick {
+
+/// The web application's page. Signed out (`userName` empty) it is the sign-in form; signed in it is the app:
+/// the task list, the chat view (routed by location.hash "#chat") and a link to another host. Both carry the
+/// scenario runner for `?e2e=<name>`. `port` is this server's port, used for the other-host URLs.
+std::string appPage(unsigned port, const std::optional<std::string>& userName);
+
+/// The page of the "other site" (/outside and /popup).
+std::string otherSitePage();
+
+/// The join page for `code` (raw text; it is escaped here).
+std::string joinPage(std::string_view code);
+
+/// A bare page for errors.
+std::string messagePage(std::string_view title);
+
+}  // namespace tidewick
