@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libglib2.0-dev libicu-dev libsimdjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsoup-3.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
+  libsoup-3.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev glib-networking
   xvfb xauth xdotool openbox dbus dbus-x11 python3
 )
 

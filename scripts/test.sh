@@ -11,6 +11,7 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
+# Under the sanitizers only what the unit-labelled tests need is built: the display-free logic and controller.
 cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs"
+cmake --build --preset asan -j "$jobs" --target tidewick_unit_tests tidewick_controller_tests tidewick_demo_service_tests
 ctest --preset asan -j "$jobs"

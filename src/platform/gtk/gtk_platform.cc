@@ -1,5 +1,9 @@
 #include "platform/gtk/gtk_platform.h"
 
+#include <gdk/gdkx.h>
+#include <keybinder.h>
+
+#include "platform/gtk/ayatana_status_item.h"
 #include "platform/gtk/gobject_ptr.h"
 
 namespace tidewick::gtk {
@@ -92,13 +96,21 @@ std::unique_ptr<Window> GtkPlatform::createWindow(const WindowSettings& settings
 }
 
 std::unique_ptr<StatusItem> GtkPlatform::createStatusItem() {
-  // No tray item on this desktop yet: the controller runs without one.
-  return nullptr;
+  // Where no panel hosts StatusNotifierItems the indicator falls back to a classic tray icon by itself.
+  return std::make_unique<AyatanaStatusItem>(*controller);
 }
 
-bool GtkPlatform::registerHotKey(std::function<void(EventTime)>) {
-  // No global key grab on this desktop yet: the window is toggled from the menu and the launcher only.
-  return false;
+bool GtkPlatform::registerHotKey(std::function<void(EventTime)> pressed) {
+  // A global grab exists on X11 only; elsewhere, or where another program holds Alt+Space, there is no hot key.
+  if (!GDK_IS_X11_DISPLAY(gdk_display_get_default())) return false;
+  keybinder_init();
+  hotKeyPressed = std::move(pressed);
+  return keybinder_bind(
+      "<Alt>space",
+      [](const char*, void* self) {
+        static_cast<GtkPlatform*>(self)->hotKeyPressed(keybinder_get_current_event_time());
+      },
+      this);
 }
 
 void GtkPlatform::openUrl(const std::string& url) {

@@ -50,6 +50,7 @@ class GtkPlatform : public Desktop, public Dialogs, public MainQueue {
   GtkApplication* application;
   AppDelegate* controller = nullptr;
   GtkMainWindow* mainWindow = nullptr;
+  std::function<void(EventTime)> hotKeyPressed;
 };
 
 }  // namespace tidewick::gtk

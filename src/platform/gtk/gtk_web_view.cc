@@ -57,6 +57,9 @@ GtkWebView::GtkWebView() {
   view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "settings", settings.get(),
                                       "website-policies", policies.get(), nullptr));
   g_object_ref_sink(view);
+  // The view paints no background of its own: where a page leaves its background open, the window's shows.
+  const GdkRGBA transparent{0, 0, 0, 0};
+  webkit_web_view_set_background_color(view, &transparent);
 }
 
 GtkWebView::~GtkWebView() { g_object_unref(view); }
