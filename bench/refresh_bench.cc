@@ -8,6 +8,9 @@
 #include <map>
 #include <string>
 
+#include "fake/fake_platform.h"
+#include "main/app_delegate.h"
+#include "menubar/status_menu.h"
 #include "tasks/task_feed.h"
 
 namespace tidewick {
@@ -98,6 +101,44 @@ void BM_ParseOnly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size()));
 }
 BENCHMARK(BM_ParseOnly)->Arg(10000);
+
+// What a refresh costs the main loop: the publication job alone (swap in the list, retitle, rebuild the tray
+// menu). Waiting, decoding, filtering and ordering happen before it, off the main thread, and are not timed.
+void BM_RefreshMainLoopJob(benchmark::State& state) {
+  const std::string& body = document(static_cast<std::size_t>(state.range(0)));
+  fake::FakePlatform platform;
+  AppDelegate controller(resolveServiceAddress("http://127.0.0.1:8731/"), {"tidewick"}, platform.ports());
+  controller.applicationDidFinishLaunching();
+  platform.desktop.web->cookies = {{"session", "s", "127.0.0.1", false}};
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform.http.sent.clear();
+    controller.refreshNow();
+    platform.http.respond(0, HttpResponse{200, body});
+    state.ResumeTiming();
+    platform.mainQueue.runPending();
+  }
+  if (controller.currentTasks().empty()) state.SkipWithError("nothing was published");
+}
+BENCHMARK(BM_RefreshMainLoopJob)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Rebuilding the tray menu's contents from a long list (only the first 25 tasks get entries).
+void BM_StatusMenuBuild(benchmark::State& state) {
+  std::optional<TaskFeed> feed = taskFeedFromResponse(200, document(10000));
+  const auto count = static_cast<std::size_t>(state.range(0));
+  if (!feed || feed->tasks.size() < count) {
+    state.SkipWithError("the benchmark document has too few due tasks");
+    return;
+  }
+  feed->tasks.resize(count);
+  const std::optional<std::string> today = feed->today;
+  for (auto _ : state) {
+    auto menu = buildStatusMenu(feed->tasks, today, false);
+    benchmark::DoNotOptimize(menu);
+  }
+  state.counters["tasks"] = static_cast<double>(feed->tasks.size());
+}
+BENCHMARK(BM_StatusMenuBuild)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tidewick

@@ -21,15 +21,26 @@ struct UTextCloser {
   void operator()(UText* text) const { utext_close(text); }
 };
 
+// One character break iterator per thread: creating one costs far more than walking a short title.
+icu::BreakIterator* characterBreaks() {
+  thread_local const std::unique_ptr<icu::BreakIterator> breaks = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> created(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    return U_SUCCESS(status) ? std::move(created) : nullptr;
+  }();
+  return breaks.get();
+}
+
 // Boundaries of the extended grapheme clusters of `text`, as byte offsets, calling `visit(end)` for each cluster
 // until it returns false.
 template <typename Visit>
 void forEachGraphemeEnd(std::string_view text, Visit visit) {
+  icu::BreakIterator* breaks = characterBreaks();
+  if (!breaks) return;
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UText, UTextCloser> utext(
       utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
-  std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status)) return;
   breaks->setText(utext.get(), status);
   if (U_FAILURE(status)) return;
   breaks->first();
