@@ -53,16 +53,6 @@ std::string taskEntryTitle(std::size_t number, const Task& task, const std::opti
   return title;
 }
 
-std::string literalMenuLabel(std::string_view title) {
-  std::string label;
-  label.reserve(title.size());
-  for (const char c : title) {
-    if (c == '_') label += '_';
-    label += c;
-  }
-  return label;
-}
-
 std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std::optional<std::string>& today,
                                        bool openAtLoginEnabled) {
   std::vector<MenuEntry> menu;

@@ -40,10 +40,6 @@ std::string menuHeaderTitle(std::size_t taskCount);
 /// when the task's date sorts before `today` (absent values count as empty text).
 std::string taskEntryTitle(std::size_t number, const Task& task, const std::optional<std::string>& today);
 
-/// A title as tray menus must receive it to show it literally: they read "_" as a mnemonic marker, so each
-/// underscore is doubled. "a_b" gives "a__b".
-std::string literalMenuLabel(std::string_view title);
-
 /// The whole status menu, top to bottom, for the current tasks, today's date and the login-item state.
 std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std::optional<std::string>& today,
                                        bool openAtLoginEnabled);

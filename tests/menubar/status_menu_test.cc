@@ -179,28 +179,3 @@ TEST(StatusMenuBuildTest, ListsAtMost25TasksButCountsAll) {
 
 }  // namespace
 }  // namespace tidewick
-
-namespace tidewick {
-namespace {
-
-// Tray menus read "_" as a mnemonic marker; a doubled one shows as itself. Nothing else changes.
-TEST(StatusMenuLabelTest, DoublesUnderscoresOnly) {
-  struct Row {
-    const char* name;
-    std::string_view title;
-    std::string_view label;
-  };
-  const Row rows[] = {
-      {"no underscore", "1. Send invoice  (late)", "1. Send invoice  (late)"},
-      {"one underscore", "2. file_name.txt", "2. file__name.txt"},
-      {"already doubled", "a__b", "a____b"},
-      {"markup stays text", "<b>&amp;</b> _x_", "<b>&amp;</b> __x__"},
-      {"empty", "", ""},
-  };
-  for (const auto& [name, title, label] : rows) {
-    EXPECT_EQ(literalMenuLabel(title), label) << name;
-  }
-}
-
-}  // namespace
-}  // namespace tidewick

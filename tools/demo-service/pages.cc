@@ -66,7 +66,7 @@ constexpr std::string_view kAppBody = R"html(<header>
   <p class="muted">The demo records what you send; no assistant answers here.</p>
   <ul id="chat-messages"></ul>
   <form id="chat-form">
-    <input id="chat-input" name="text" autocomplete="off" placeholder="Ask the assistant…">
+    <textarea id="chat-input" name="text" autocomplete="off" rows="3" placeholder="Ask the assistant…"></textarea>
     <button id="chat-send" type="submit">Send</button>
   </form>
 </section>

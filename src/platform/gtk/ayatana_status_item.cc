@@ -61,6 +61,10 @@ void AyatanaStatusItem::setTitle(const std::string& title) {
 void AyatanaStatusItem::setTooltip(const std::string& tooltip) { app_indicator_set_title(indicator, tooltip.c_str()); }
 
 void AyatanaStatusItem::setMenu(const std::vector<MenuEntry>& entries) {
+  // A panel may read the menu between our rebuild and its update: entries it clicks must still exist, so an
+  // unchanged menu is left alone.
+  if (entries == shown) return;
+  shown = entries;
   GList* old = gtk_container_get_children(GTK_CONTAINER(menu));
   for (GList* child = old; child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
   g_list_free(old);
@@ -70,13 +74,14 @@ void AyatanaStatusItem::setMenu(const std::vector<MenuEntry>& entries) {
 
 GtkWidget* AyatanaStatusItem::buildItem(const MenuEntry& entry) {
   if (entry.separator) return gtk_separator_menu_item_new();
-  const std::string label = literalMenuLabel(entry.title);
+  // Plain labels (no mnemonics): the menu's exporter escapes underscores itself, so titles show literally.
+  const char* label = entry.title.c_str();
   GtkWidget* item = nullptr;
   if (entry.action == MenuAction::ToggleLogin) {
-    item = gtk_check_menu_item_new_with_label(label.c_str());
+    item = gtk_check_menu_item_new_with_label(label);
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), entry.checked);
   } else {
-    item = gtk_menu_item_new_with_label(label.c_str());
+    item = gtk_menu_item_new_with_label(label);
   }
   gtk_widget_set_sensitive(item, entry.enabled);
   if (!entry.submenu.empty()) {

@@ -25,6 +25,7 @@ class AyatanaStatusItem : public StatusItem {
   AppDelegate& controller;
   AppIndicator* indicator;
   GtkMenu* menu;
+  std::vector<MenuEntry> shown;
 };
 
 }  // namespace tidewick::gtk

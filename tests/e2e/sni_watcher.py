@@ -1,0 +1,219 @@
+"""A tray host for the tests: a StatusNotifierWatcher on the session bus, and a client that reads and clicks an
+item's menu as a panel would.
+
+The watcher answers on its own bus connection from a thread with its own main loop, so the test's blocking calls
+never stall it. It must own its name before the program starts: the program looks for a watcher only then.
+"""
+
+import threading
+
+from gi.repository import Gio, GLib
+
+WATCHER_NAME = "org.kde.StatusNotifierWatcher"
+WATCHER_PATH = "/StatusNotifierWatcher"
+ITEM_INTERFACE = "org.kde.StatusNotifierItem"
+MENU_INTERFACE = "com.canonical.dbusmenu"
+DEFAULT_ITEM_PATH = "/StatusNotifierItem"
+
+WATCHER_XML = """
+<node>
+  <interface name="org.kde.StatusNotifierWatcher">
+    <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
+    <method name="RegisterStatusNotifierHost"><arg name="service" type="s" direction="in"/></method>
+    <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+    <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+    <property name="ProtocolVersion" type="i" access="read"/>
+    <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
+    <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
+    <signal name="StatusNotifierHostRegistered"/>
+    <signal name="StatusNotifierHostUnregistered"/>
+  </interface>
+</node>
+"""
+
+CALL_TIMEOUT_MS = 10000
+
+
+class Watcher:
+    """Owns org.kde.StatusNotifierWatcher and records the items that register, until their owner leaves."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._items = []  # (bus name, object path, owner's unique name), in order of registration
+        self._ready = threading.Event()
+        self._error = None
+        self._thread = None
+
+    def __enter__(self):
+        self._thread = threading.Thread(target=self._serve, name="sni-watcher", daemon=True)
+        self._thread.start()
+        if not self._ready.wait(20):
+            raise RuntimeError("the watcher did not start")
+        if self._error:
+            raise RuntimeError(f"the watcher did not start: {self._error}")
+        return self
+
+    def __exit__(self, *exc):
+        if self._loop is not None:
+            self._context.invoke_full(GLib.PRIORITY_DEFAULT, self._loop.quit)
+        self._thread.join(10)
+        return False
+
+    def items(self):
+        """The live registrations, oldest first, as (bus name, object path)."""
+        with self._lock:
+            return [(name, path) for name, path, _ in self._items]
+
+    def registration_count(self):
+        with self._lock:
+            return self._registrations
+
+    # The watcher's thread
+
+    _loop = None
+    _registrations = 0
+
+    def _serve(self):
+        self._context = GLib.MainContext.new()
+        self._context.push_thread_default()
+        try:
+            address = Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION, None)
+            self._connection = Gio.DBusConnection.new_for_address_sync(
+                address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+            info = Gio.DBusNodeInfo.new_for_xml(WATCHER_XML).interfaces[0]
+            self._connection.register_object(WATCHER_PATH, info, self._on_call, self._on_get_property, None)
+            # Owners leaving are how registrations end.
+            self._connection.signal_subscribe("org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+                                              "/org/freedesktop/DBus", None, Gio.DBusSignalFlags.NONE,
+                                              self._on_owner_changed)
+            reply = self._connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                               "org.freedesktop.DBus", "RequestName",
+                                               GLib.Variant("(su)", (WATCHER_NAME, 4)),  # do not queue
+                                               GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, CALL_TIMEOUT_MS,
+                                               None)
+            if reply.unpack()[0] != 1:  # not the primary owner
+                raise RuntimeError(f"{WATCHER_NAME} is taken")
+            self._loop = GLib.MainLoop.new(self._context, False)
+        except Exception as error:  # reported to the starting thread
+            self._error = error
+            self._ready.set()
+            return
+        self._ready.set()
+        self._loop.run()
+        self._connection.close_sync(None)
+        self._context.pop_thread_default()
+
+    def _emit(self, signal, parameters):
+        self._connection.emit_signal(None, WATCHER_PATH, WATCHER_NAME, signal, parameters)
+
+    def _on_call(self, connection, sender, path, interface, method, parameters, invocation):
+        if method == "RegisterStatusNotifierItem":
+            service = parameters.unpack()[0]
+            # An item may pass its object path (it is then on the caller's connection) or a bus name.
+            if service.startswith("/"):
+                name, item_path = sender, service
+            else:
+                name, item_path = service, DEFAULT_ITEM_PATH
+            with self._lock:
+                self._items = [i for i in self._items if (i[0], i[1]) != (name, item_path)]
+                self._items.append((name, item_path, sender))
+                self._registrations += 1
+            invocation.return_value(None)
+            self._emit("StatusNotifierItemRegistered", GLib.Variant("(s)", (name + item_path,)))
+        elif method == "RegisterStatusNotifierHost":
+            invocation.return_value(None)
+        else:
+            invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)
+
+    def _on_get_property(self, connection, sender, path, interface, prop):
+        if prop == "RegisteredStatusNotifierItems":
+            return GLib.Variant("as", [name + item_path for name, item_path in self.items()])
+        if prop == "IsStatusNotifierHostRegistered":
+            return GLib.Variant("b", True)
+        if prop == "ProtocolVersion":
+            return GLib.Variant("i", 0)
+        return None
+
+    def _on_owner_changed(self, connection, sender, path, interface, signal, parameters):
+        name, _old, new = parameters.unpack()
+        if new:
+            return
+        with self._lock:
+            gone = [i for i in self._items if name in (i[0], i[2])]
+            self._items = [i for i in self._items if i not in gone]
+        for item_name, item_path, _ in gone:
+            self._emit("StatusNotifierItemUnregistered", GLib.Variant("(s)", (item_name + item_path,)))
+
+
+class MenuEntry:
+    """One dbusmenu item as a panel would draw it."""
+
+    def __init__(self, node):
+        self.id, self.props, children = node
+        self.children = [MenuEntry(child) for child in children]
+
+    @property
+    def label(self):
+        return self.props.get("label", "")
+
+    @property
+    def separator(self):
+        return self.props.get("type") == "separator"
+
+    @property
+    def enabled(self):
+        return self.props.get("enabled", True)
+
+    @property
+    def visible(self):
+        return self.props.get("visible", True)
+
+    def shown(self):
+        """The visible children, as a panel draws them."""
+        return [child for child in self.children if child.visible]
+
+    def describe(self):
+        """The visible children as text: labels, "---" for separators."""
+        return ["---" if child.separator else child.label for child in self.shown()]
+
+
+class Item:
+    """The program's tray item, seen through the bus as a panel sees it."""
+
+    def __init__(self, name, path):
+        self.name, self.path = name, path
+        self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+    def _call(self, path, interface, method, parameters, reply_type):
+        reply = self.bus.call_sync(self.name, path, interface, method, parameters,
+                                   GLib.VariantType(reply_type) if reply_type else None,
+                                   Gio.DBusCallFlags.NONE, CALL_TIMEOUT_MS, None)
+        return reply.unpack() if reply is not None else None
+
+    def prop(self, name):
+        return self._call(self.path, "org.freedesktop.DBus.Properties", "Get",
+                          GLib.Variant("(ss)", (ITEM_INTERFACE, name)), "(v)")[0]
+
+    def label(self):
+        return self.prop("XAyatanaLabel")
+
+    def menu_path(self):
+        return self.prop("Menu")
+
+    def layout(self, about_to_show=True):
+        """The whole menu, read as a panel opening it does: AboutToShow on the root first, unless told not to."""
+        menu = self.menu_path()
+        if about_to_show:
+            self._call(menu, MENU_INTERFACE, "AboutToShow", GLib.Variant("(i)", (0,)), "(b)")
+        _revision, root = self._call(menu, MENU_INTERFACE, "GetLayout",
+                                     GLib.Variant("(iias)", (0, -1, [])), "(u(ia{sv}av))")
+        return MenuEntry(root)
+
+    def about_to_show(self, entry_id):
+        self._call(self.menu_path(), MENU_INTERFACE, "AboutToShow", GLib.Variant("(i)", (entry_id,)), "(b)")
+
+    def click(self, entry_id):
+        self._call(self.menu_path(), MENU_INTERFACE, "Event",
+                   GLib.Variant("(isvu)", (entry_id, "clicked", GLib.Variant("s", ""), 0)),
+                   None)

@@ -1,0 +1,218 @@
+"""The tray item from outside, as a panel sees it on the session bus: its label, its menu and what the menu's
+entries do to the service, the window and the login items."""
+
+import json
+import re
+from pathlib import Path
+
+from gi.repository import Gio, GLib
+
+from harness import Failure, Session, check, run, wait_for
+from sni_watcher import Item, Watcher
+
+# The demo's built-in sample (tools/demo-service/demo_content.cc) as the tray must list it on 2026-12-16: due tasks
+# only (tomorrow's, next week's and the undated one are left out), by priority rank, then date, then document order.
+TRICKY_TITLE = "Reply to Ana's \"quick\" question \\ path/to\nsecond line \U0001F680"
+DUE_TASKS = [  # (id, title, late)
+    ("demo-4", "Send the signed contract to the notary", True),  # "Due today" ranks first, 3 days late
+    ("demo-2", "Pay the electricity bill", False),  # "must", today
+    ("demo-1", "Prepare the quarterly report", False),  # "High", today
+    ("demo-3", "Return the library books", True),  # no priority, yesterday
+    ("inbox/8", TRICKY_TITLE, False),  # "Medium", today
+]
+FIXED_ENTRIES = ["---", "Open Tidewick  (⌥Space)", "Refresh tasks", "Open at login", "---", "Quit Tidewick"]
+TASK_ACTIONS = ["Go: start it with Vesk", "Mark done"]
+TOOLTIP = "Tidewick: today's tasks (⌥Space opens the app)"
+AUTOSTART_NAME = "app.tidewick.Tidewick.desktop"
+
+watcher = None  # started once, before any program, in __main__
+
+
+def expected_menu(tasks):
+    count = f"Today: {len(tasks)} task" + ("" if len(tasks) == 1 else "s")
+    entries = [f"{k}. {title}" + ("  (late)" if late else "") for k, (_, title, late) in enumerate(tasks, 1)]
+    return [count] + entries + FIXED_ENTRIES
+
+
+def settle(what, read, expected, timeout=30.0):
+    """Waits until `read()` equals `expected`; a timeout reports the last value seen."""
+    seen = []
+
+    def matches():
+        seen[:] = [read()]
+        return seen[0] == expected
+
+    try:
+        wait_for(what, matches, timeout=timeout)
+    except Failure:
+        raise Failure(f"timed out waiting for {what}: expected {expected!r}, last saw {seen[0]!r}") from None
+
+
+def tray_item(session):
+    """The item the session's program registered with the watcher."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+    def owner_pid(name):
+        try:
+            return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                 "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)),
+                                 GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        except GLib.Error:  # an earlier session's program that has gone
+            return None
+
+    return wait_for("the tray item to register", lambda: next(
+        (Item(name, path) for name, path in reversed(watcher.items()) if owner_pid(name) == session.app.pid), None))
+
+
+def entry_labelled(menu, label):
+    entry = next((child for child in menu.shown() if child.label == label), None)
+    check(entry is not None, f"no entry {label!r} in {menu.describe()}")
+    return entry
+
+
+def task_entry(menu, title):
+    """The entry of the task called `title`, wherever the menu puts it."""
+    pattern = re.compile(r"\d+\. " + re.escape(title) + r"(  \(late\))?", re.DOTALL)
+    entry = next((child for child in menu.shown() if pattern.fullmatch(child.label)), None)
+    check(entry is not None, f"no entry for {title!r} in {menu.describe()}")
+    return entry
+
+
+def choose_task_action(item, title, action):
+    """Opens the menu and the task's submenu as a panel does, and clicks `action` there."""
+    entry = task_entry(item.layout(), title)
+    item.about_to_show(entry.id)
+    item.click(entry_labelled(entry, action).id)
+
+
+def choose(item, label):
+    """Opens the menu as a panel does and clicks a top-level entry."""
+    item.click(entry_labelled(item.layout(), label).id)
+
+
+def signed_in(session):
+    item = tray_item(session)
+    settle("the label to count the due tasks", item.label, f"✦ {len(DUE_TASKS)}")
+    return item
+
+
+# Scenarios
+
+
+def signing_in_shows_count_and_ordered_menu():
+    with Session(home_query="e2e=signin") as session:
+        item = signed_in(session)
+        check(item.prop("Title") == TOOLTIP, f"title {item.prop('Title')!r}")
+        menu = item.layout()
+        check(menu.describe() == expected_menu(DUE_TASKS), f"menu {menu.describe()!r}")
+
+        shown = menu.shown()
+        header, tasks, fixed = shown[0], shown[1:1 + len(DUE_TASKS)], shown[1 + len(DUE_TASKS):]
+        check(not header.enabled, "the header can be chosen")
+        for task in tasks:
+            check(task.enabled, f"{task.label!r} is disabled")
+            check(task.props.get("children-display") == "submenu", f"{task.label!r} has no submenu")
+            check(task.describe() == TASK_ACTIONS, f"submenu of {task.label!r}: {task.describe()!r}")
+            check(all(action.enabled for action in task.shown()), f"a disabled action under {task.label!r}")
+        commands = [entry for entry in fixed if not entry.separator]
+        check(all(entry.enabled for entry in commands), "a disabled command")
+        login = entry_labelled(menu, "Open at login")
+        check(login.props.get("toggle-type") == "checkmark", f"Open at login: {login.props!r}")
+        check(login.props.get("toggle-state") == 0, "Open at login is checked without an autostart entry")
+
+
+def titles_show_literally():
+    """Titles reach the panel as text: underscores are no mnemonics (the exported label doubles them, which a panel
+    shows as one), markup stays text, and long titles are cut by characters."""
+    titles = ["snake_case _x_", "<b>bold</b> &amp; %s", "\u00e9" * 61]
+    document = {"today": "2026-12-16",
+                "tasks": [{"id": f"t{i}", "title": title, "date": "2026-12-16"} for i, title in enumerate(titles)]}
+    with Session(home_query="e2e=signin", tasks=json.dumps(document)) as session:
+        item = tray_item(session)
+        settle("the label", item.label, "✦ 3")
+        expected = ["1. snake__case __x__", "2. <b>bold</b> &amp; %s", "3. " + "\u00e9" * 58 + "…"]
+        check(item.layout().describe()[1:4] == expected, f"menu {item.layout().describe()!r}")
+
+
+def mark_done_removes_the_task():
+    with Session(home_query="e2e=signin") as session:
+        item = signed_in(session)
+        done_id, done_title, _ = DUE_TASKS[2]
+        choose_task_action(item, done_title, "Mark done")
+        settle("the service to mark the task done", lambda: session.log_entries("DONE"), [done_id])
+
+        remaining = [task for task in DUE_TASKS if task[0] != done_id]
+        settle("the label to count one task less", item.label, f"✦ {len(remaining)}")
+        # The menu follows the refresh by itself, for panels that never announce opening it...
+        settle("the entry to leave the menu", lambda: item.layout(about_to_show=False).describe(),
+               expected_menu(remaining))
+        # ...and stays so when one does.
+        check(item.layout().describe() == expected_menu(remaining), "the menu changed on opening")
+
+
+def go_types_the_request_into_the_chat():
+    with Session(home_query="e2e=signin") as session:
+        item = signed_in(session)
+        # Closed first, so that the window coming back is the entry's doing.
+        window = session.main_window()
+        session.xdotool("windowactivate", "--sync", window)
+        session.xdotool("key", "--clearmodifiers", "ctrl+w")
+        wait_for("the window to hide", lambda: window not in session.visible_windows())
+
+        choose_task_action(item, TRICKY_TITLE, "Go: start it with Vesk")
+        wait_for("the window to come back", lambda: window in session.visible_windows())
+        request = ("Let's start this task now: \"" + TRICKY_TITLE +
+                   "\". Walk me through it step by step and do whatever you can for me.")
+        settle("the chat to receive the request", lambda: session.log_entries("CHAT"), [request])
+        check(not session.log_entries("DONE"), "Go marked the task done")
+
+
+def alt_space_hides_and_shows():
+    with Session() as session:
+        tray_item(session)  # the hot key is bound in the same start-up step that sets up the tray item
+        window = session.main_window()
+        session.xdotool("windowactivate", "--sync", window)
+        session.xdotool("key", "alt+space")
+        wait_for("Alt+Space to hide the window", lambda: window not in session.visible_windows())
+        session.xdotool("key", "alt+space")
+        wait_for("Alt+Space to show the window", lambda: window in session.visible_windows())
+
+
+def open_at_login_writes_and_removes_the_entry():
+    with Session() as session:
+        item = tray_item(session)
+        entry_file = Path(session.env["XDG_CONFIG_HOME"]) / "autostart" / AUTOSTART_NAME
+        login_state = lambda **how: entry_labelled(item.layout(**how), "Open at login").props.get("toggle-state")
+        check(login_state() == 0, "Open at login starts checked")
+
+        choose(item, "Open at login")
+        wait_for("the autostart entry", entry_file.exists)  # written whole, then renamed into place
+        keys = GLib.KeyFile()
+        keys.load_from_file(str(entry_file), GLib.KeyFileFlags.NONE)
+        group = GLib.KEY_FILE_DESKTOP_GROUP
+        check(keys.get_string(group, "Type") == "Application", "the entry is not an application")
+        argv = GLib.shell_parse_argv(keys.get_string(group, "Exec"))[1]
+        check(Path(argv[0]).resolve() == session.program.resolve(), f"Exec starts {argv[0]!r}")
+        try:
+            hidden = keys.get_boolean(group, "Hidden")
+        except GLib.Error:  # no such key
+            hidden = False
+        check(not hidden, "the entry is hidden")
+        # What a desktop starting the session makes of it.
+        info = Gio.DesktopAppInfo.new_from_filename(str(entry_file))
+        check(info is not None, "the autostart entry is not a valid desktop entry")
+        command = GLib.shell_parse_argv(info.get_commandline())[1]
+        check(Path(command[0]).resolve() == session.program.resolve(), f"the desktop would start {command!r}")
+        settle("the check mark", lambda: login_state(about_to_show=False), 1)
+        check(login_state() == 1, "the check mark went on opening the menu")
+
+        choose(item, "Open at login")
+        wait_for("the autostart entry to go", lambda: not entry_file.exists())
+        settle("the check mark to go", lambda: login_state(about_to_show=False), 0)
+        check(login_state() == 0, "the check mark came back on opening the menu")
+
+
+if __name__ == "__main__":
+    with Watcher() as watcher:
+        run([signing_in_shows_count_and_ordered_menu, titles_show_literally, mark_done_removes_the_task, go_types_the_request_into_the_chat,
+             alt_space_hides_and_shows, open_at_login_writes_and_removes_the_entry])
