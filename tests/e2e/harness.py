@@ -123,6 +123,11 @@ class Session:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+            # The program's web engine processes share its process group and may outlive it for a moment.
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
         if exc and exc[0] is not None:
             for name in ("app.log", "demo.log", "demo.out", "openbox.log"):
                 path = self.root / name
@@ -135,7 +140,7 @@ class Session:
     def _spawn(self, argv, log_name, env=None):
         log = open(self.root / f"{log_name}.log", "ab")
         process = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT, env=env or self.env,
-                                   stdin=subprocess.DEVNULL, cwd=self.root)
+                                   stdin=subprocess.DEVNULL, cwd=self.root, start_new_session=True)
         self.processes.append(process)
         return process
 
