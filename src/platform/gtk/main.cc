@@ -32,12 +32,8 @@ std::optional<std::string> readConfiguredBaseUrl(const std::string& executable) 
   return configuredBaseUrl(std::string_view(contents, length));
 }
 
-struct Application {
-  AppDelegate& controller;
-};
-
 void onActivate(GApplication*, gpointer data) {
-  AppDelegate& controller = static_cast<Application*>(data)->controller;
+  AppDelegate& controller = *static_cast<AppDelegate*>(data);
   if (!controller.launched()) {
     controller.applicationDidFinishLaunching();
   } else {
@@ -47,7 +43,7 @@ void onActivate(GApplication*, gpointer data) {
 
 // A link given at start arrives here instead of "activate"; it is parked before launch loads the first page.
 void onOpen(GApplication*, GFile** files, gint count, const gchar*, gpointer data) {
-  AppDelegate& controller = static_cast<Application*>(data)->controller;
+  AppDelegate& controller = *static_cast<AppDelegate*>(data);
   std::vector<std::string> urls;
   for (gint i = 0; i < count; ++i) {
     gtk::GCharPtr uri{g_file_get_uri(files[i])};
@@ -73,9 +69,8 @@ int main(int argc, char** argv) {
   auto* loginItems = new gtk::XdgLoginItems(executable);
   auto* controller = new AppDelegate(address, arguments, Ports{*platform, *platform, *platform, *http, *loginItems});
   platform->attach(*controller);
-  auto* context = new Application{*controller};
-  g_signal_connect(application, "activate", G_CALLBACK(onActivate), context);
-  g_signal_connect(application, "open", G_CALLBACK(onOpen), context);
+  g_signal_connect(application, "activate", G_CALLBACK(onActivate), controller);
+  g_signal_connect(application, "open", G_CALLBACK(onOpen), controller);
 
   // GApplication rejects options it does not know, "--snapshot" among them.
   const std::vector<std::string> forwarded = applicationArguments(arguments);
