@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fake/fake_platform.h"
-#include "main/app_delegate.h"
-#include "menubar/status_menu.h"
+#include "app/app_delegate.h"
+#include "tray/status_menu.h"
 #include "tasks/task_feed.h"
 
 namespace tidewick {

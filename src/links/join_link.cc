@@ -1,7 +1,7 @@
 #include "links/join_link.h"
 
-#include "main/uri_handle.h"
-#include "main/url.h"
+#include "net/uri_handle.h"
+#include "net/url.h"
 
 namespace tidewick {
 namespace {

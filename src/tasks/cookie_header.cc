@@ -1,6 +1,6 @@
 #include "tasks/cookie_header.h"
 
-#include "main/url.h"
+#include "net/url.h"
 
 namespace tidewick {
 namespace {

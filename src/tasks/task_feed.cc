@@ -7,7 +7,7 @@
 #include <forward_list>
 #include <utility>
 
-#include "main/url.h"
+#include "net/url.h"
 #include "tasks/task_decoder.h"
 #include "tasks/task_order.h"
 #include "text/unicode_text.h"

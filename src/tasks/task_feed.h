@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/http_request.h"
+#include "net/http.h"
 #include "tasks/task.h"
 
 namespace tidewick {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "main/url.h"
+#include "net/url.h"
 
 namespace tidewick {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fake/fake_platform.h"
-#include "main/app_delegate.h"
+#include "app/app_delegate.h"
 
 namespace tidewick {
 
@@ -40,6 +40,34 @@ class ControllerTest : public ::testing::Test {
 
   fake::FakePlatform platform;
   std::unique_ptr<AppDelegate> controller;
+};
+
+/// A launched controller with a signed-in session, for the task refresh and the tray actions.
+inline constexpr const char* kTwoDueOneFuture = R"({"today":"2026-12-16","tasks":[
+  {"id":"a","title":"Later","date":"2026-12-20"},
+  {"id":"b","title":"Plain","date":"2026-12-16"},
+  {"id":"c","title":"Urgent","date":"2026-12-15","priority":"must"}]})";
+
+class TaskFeedControllerTest : public ControllerTest {
+ protected:
+  void SetUp() override {
+    launch();
+    platform.http.sent.clear();
+    web().cookies = {{"session", "s1", "127.0.0.1", false}, {"other", "x", "example.com", false}};
+  }
+  // Starts a refresh and answers its request.
+  void refreshWith(HttpResponse response) {
+    const std::size_t index = platform.http.sent.size();
+    controller->refreshNow();
+    ASSERT_EQ(platform.http.sent.size(), index + 1);
+    platform.http.respond(index, std::move(response));
+    platform.mainQueue.runPending();
+  }
+  std::vector<std::string> taskIds() const {
+    std::vector<std::string> ids;
+    for (const Task& task : controller->currentTasks()) ids.push_back(task.id);
+    return ids;
+  }
 };
 
 }  // namespace tidewick

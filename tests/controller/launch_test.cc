@@ -1,7 +1,7 @@
+// Launch, the window's visibility and the hot key.
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
-#include "links/join_link.h"
 
 namespace tidewick {
 namespace {
@@ -43,41 +43,6 @@ TEST_F(ControllerTest, LaunchWithoutScreenUsesTheFixedSize) {
 TEST_F(ControllerTest, LaunchHappensOnce) {
   launch();
   controller->applicationDidFinishLaunching();
-  EXPECT_TRUE(platform.log.empty());
-}
-
-TEST_F(ControllerTest, EarlyJoinLinkReplacesTheHomePage) {
-  makeController();
-  controller->openURLs({"tidewick://join/FIRSTCODE01"});
-  controller->openURLs({"tidewick://join/SECONDCODE2"});  // the later link wins
-  EXPECT_EQ(controller->currentPendingJoin(), "http://127.0.0.1:8731/join/SECONDCODE2");
-  EXPECT_TRUE(platform.log.empty()) << "nothing happens before launch";
-
-  controller->applicationDidFinishLaunching();
-  EXPECT_EQ(countPrefixInLog("web.load "), 1u) << "one first load only";
-  EXPECT_EQ(countInLog("web.load http://127.0.0.1:8731/join/SECONDCODE2"), 1u);
-  EXPECT_FALSE(controller->currentPendingJoin().has_value());
-}
-
-TEST_F(ControllerTest, JoinLinkAfterLaunchLoadsAndShowsTheWindow) {
-  launch();
-  window().hide();
-  platform.log.clear();
-  controller->openURLs({"tidewick://join/ABCDEFGHIJ?x=1#f"});
-  const Log expected = {"web.load http://127.0.0.1:8731/join/ABCDEFGHIJ", "window.present 0"};
-  EXPECT_EQ(platform.log, expected);
-  EXPECT_FALSE(controller->currentPendingJoin().has_value());
-}
-
-TEST_F(ControllerTest, RejectedLinksChangeNothing) {
-  makeController();
-  controller->openURLs({"https://example.com/", "tidewick://join/ABCDEFGHIJ"});  // only the first counts
-  controller->openURLs({});
-  controller->openURLs({"tidewick://join/SHORT"});
-  EXPECT_FALSE(controller->currentPendingJoin().has_value());
-  controller->applicationDidFinishLaunching();
-  platform.log.clear();
-  controller->openURLs({"tidewick://open/ABCDEFGHIJ"});
   EXPECT_TRUE(platform.log.empty());
 }
 
@@ -151,54 +116,6 @@ TEST_F(ControllerTest, MissingTrayAndHotKeyLeaveTheRestWorking) {
   EXPECT_EQ(controller->currentTasks().size(), 1u);
   controller->toggle();
   EXPECT_EQ(platform.log.back(), "window.hide");
-}
-
-// The main menu is data; the View commands act on the web view.
-TEST_F(ControllerTest, MainMenuHasTheFourMenusInOrder) {
-  launch();
-  const std::vector<MainMenu>& menus = platform.desktop.mainMenu;
-  ASSERT_EQ(menus.size(), 4u);
-  std::vector<std::string> titles;
-  for (const MainMenu& menu : menus) {
-    for (const MainMenuItem& item : menu.items) titles.push_back(item.separator ? "-" : item.title);
-    titles.push_back("|");
-  }
-  const std::vector<std::string> expected = {
-      "About Tidewick", "-", "Hide Tidewick", "Quit Tidewick", "|",
-      "Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "|",
-      "Reload", "Back", "Zoom In", "Zoom Out", "Actual Size", "|",
-      "Minimize", "Close", "|"};
-  EXPECT_EQ(titles, expected);
-  EXPECT_EQ(menus[1].title, "Edit");
-  EXPECT_EQ(menus[2].title, "View");
-  EXPECT_EQ(menus[3].title, "Window");
-  EXPECT_TRUE(menus[0].items[0].accelerators.empty()) << "About has no key";
-  EXPECT_EQ(menus[1].items[1].accelerators.front(), "<Primary><Shift>z") << "Redo";
-  EXPECT_EQ(menus[3].items[1].accelerators.front(), "<Primary>w") << "Close";
-}
-
-TEST_F(ControllerTest, PageCommandsActOnTheWebView) {
-  launch();
-  web().zoomLevel = 1.95;
-  controller->perform(MainMenuAction::ZoomIn);
-  EXPECT_EQ(web().zoomLevel, 2.0);
-  web().zoomLevel = 0.55;
-  controller->perform(MainMenuAction::ZoomOut);
-  EXPECT_EQ(web().zoomLevel, 0.5);
-  controller->perform(MainMenuAction::ZoomReset);
-  EXPECT_EQ(web().zoomLevel, 1.0);
-
-  controller->perform(MainMenuAction::Back);  // no history: nothing
-  web().history = true;
-  controller->perform(MainMenuAction::Back);
-  controller->perform(MainMenuAction::Reload);
-  controller->perform(MainMenuAction::Close);
-  controller->perform(MainMenuAction::Hide);
-  controller->perform(MainMenuAction::Paste);
-  controller->perform(MainMenuAction::Quit);
-  const Log expected = {"web.back", "web.reload", "window.close", "window.hide",
-                        "web.edit " + std::to_string(int(EditCommand::Paste)), "desktop.quit"};
-  EXPECT_EQ(platform.log, expected);
 }
 
 }  // namespace

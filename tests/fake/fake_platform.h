@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ports.h"
+#include "app/ports.h"
 
 namespace tidewick::fake {
 

@@ -3,7 +3,7 @@
 #include <glib.h>
 #include <simdjson.h>
 
-#include "menubar/chat_script.h"
+#include "tray/chat_script.h"
 #include "tasks/task_decoder.h"
 
 namespace tidewick {

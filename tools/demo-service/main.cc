@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "demo_content.h"
-#include "menubar/chat_script.h"
+#include "tray/chat_script.h"
 #include "pages.h"
 
 namespace tidewick {

@@ -1,0 +1,104 @@
+// The application controller: owns all state and answers every callback of the platform.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/main_menu.h"
+#include "shell/service_address.h"
+#include "tray/status_menu.h"
+#include "app/ports.h"
+#include "tasks/task.h"
+#include "web/navigation_rules.h"
+
+namespace tidewick {
+
+/// Lives for the whole process. Every member function runs on the main thread; the platform layer turns toolkit
+/// callbacks into these calls and decides nothing itself.
+class AppDelegate {
+ public:
+  /// `arguments` is the whole command line, program path first; it is read again at every finished load.
+  AppDelegate(ServiceAddress address, std::vector<std::string> arguments, Ports ports);
+
+  // Application delegate.
+  /// Links handed to the application (a second launch forwards its links here).
+  void openURLs(const std::vector<std::string>& urls);
+  /// The launch sequence: menu, web view and window, first load, tray item, hot key, first refresh, timer.
+  void applicationDidFinishLaunching();
+  /// The application was started again while running: bring the window back. Always true.
+  bool applicationShouldHandleReopen();
+  bool launched() const { return web != nullptr; }
+
+  // Window delegate: closing only hides. Always false.
+  bool windowShouldClose();
+
+  // Window visibility.
+  void show(EventTime time = 0);
+  void toggle(EventTime time = 0);
+
+  // Web view delegate.
+  /// Whether a navigation may go ahead; a web link leaving the service goes to the default browser instead.
+  bool decidePolicyForNavigation(const std::optional<std::string>& url, TargetFrame frame);
+  /// A page asked for a new window: never one of ours; the URL may go to the desktop.
+  void createWebView(const std::optional<std::string>& url);
+  bool requestMediaCapturePermission(const std::optional<std::string>& originHost);
+  void runOpenPanel(bool allowsMultipleSelection,
+                    std::function<void(std::optional<std::vector<std::string>>)> completion);
+  void runJavaScriptAlert(const std::string& message);
+  bool runJavaScriptConfirm(const std::string& message);
+  std::optional<std::string> runJavaScriptTextInput(const std::string& prompt,
+                                                    const std::optional<std::string>& defaultText);
+  void didFinishNavigation();
+
+  // Status menu delegate: rebuilds the tray menu from the current state.
+  void menuNeedsUpdate();
+
+  // Actions.
+  void perform(MainMenuAction action);
+  void perform(MenuAction action, const std::optional<Task>& carriedTask);
+  void refreshNow();
+  void goTask(const std::optional<Task>& carriedTask);
+  void doneTask(const std::optional<Task>& carriedTask);
+  void toggleLogin();
+  void reload();
+  void goBack();
+  void zoomIn();
+  void zoomOut();
+  void zoomReset();
+
+  // Task feed.
+  /// Fetches, filters, orders and publishes the task list; every failure leaves the published state alone.
+  void refreshTasks();
+  /// The session cookie header from the web view's cookies, delivered once on the main thread.
+  void withCookies(std::function<void(std::string)> continuation);
+
+  // Published state, for the platform and tests.
+  const std::vector<Task>& currentTasks() const { return tasks; }
+  const std::optional<std::string>& currentToday() const { return todayISO; }
+  const std::optional<std::string>& currentPendingJoin() const { return pendingJoin; }
+
+ private:
+  void buildMenu();
+  void setUpStatusItem();
+  void registerHotKey();
+  void publish(std::vector<Task> dueTasks, std::string today);
+
+  const ServiceAddress address;
+  const bool serviceIsHttps;
+  const std::vector<std::string> arguments;
+  Ports ports;
+
+  std::unique_ptr<Window> window;
+  std::unique_ptr<WebView> web;
+  std::unique_ptr<StatusItem> status;
+  bool hotKey = false;
+  std::vector<Task> tasks;
+  bool timer = false;
+  std::optional<std::string> pendingJoin;
+  std::optional<std::string> todayISO;
+};
+
+}  // namespace tidewick

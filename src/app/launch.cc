@@ -1,0 +1,69 @@
+// Launch, the window's visibility and the hot key.
+#include "app/app_delegate.h"
+
+#include <glib.h>
+
+#include "net/url.h"
+#include "shell/window_geometry.h"
+
+namespace tidewick {
+namespace {
+
+constexpr unsigned kRefreshIntervalSeconds = 180;
+
+bool isHttps(const std::string& url) { return g_ascii_strcasecmp(urlParts(url).scheme.c_str(), "https") == 0; }
+
+}  // namespace
+
+AppDelegate::AppDelegate(ServiceAddress address, std::vector<std::string> arguments, Ports ports)
+    : address(std::move(address)),
+      serviceIsHttps(isHttps(this->address.home)),
+      arguments(std::move(arguments)),
+      ports(ports) {}
+
+void AppDelegate::applicationDidFinishLaunching() {
+  if (launched()) return;
+  buildMenu();
+  web = ports.desktop.createWebView();
+  const Size contentSize = windowContentSize(ports.desktop.visibleScreenFrame());
+  window = ports.desktop.createWindow(WindowSettings{"Tidewick", contentSize, "TidewickMain"}, *web);
+  window->present(0);
+  // A join link that arrived before launch replaces the home page; it does not follow it.
+  web->load(pendingJoin ? *pendingJoin : address.home);
+  pendingJoin.reset();
+  setUpStatusItem();
+  registerHotKey();
+  refreshTasks();
+  ports.mainQueue.repeatEvery(kRefreshIntervalSeconds, [this] { refreshTasks(); });
+  timer = true;
+}
+
+bool AppDelegate::applicationShouldHandleReopen() {
+  show();
+  return true;
+}
+
+bool AppDelegate::windowShouldClose() {
+  window->hide();
+  return false;
+}
+
+void AppDelegate::show(EventTime time) { window->present(time); }
+
+void AppDelegate::toggle(EventTime time) {
+  // A window on screen behind another application comes forward; only a window in use is hidden.
+  if (window->isVisible() && window->isActive()) {
+    window->hide();
+    return;
+  }
+  show(time);
+}
+
+void AppDelegate::buildMenu() { ports.desktop.installMainMenu(mainMenuBar()); }
+
+void AppDelegate::registerHotKey() {
+  // Presses are handled on a later pass of the main loop, after the key event itself.
+  hotKey = ports.desktop.registerHotKey([this](EventTime time) { ports.mainQueue.post([this, time] { toggle(time); }); });
+}
+
+}  // namespace tidewick

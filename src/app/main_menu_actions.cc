@@ -1,0 +1,40 @@
+// The main menu's commands: the application, editing, page and window commands.
+#include "app/app_delegate.h"
+#include "shell/window_geometry.h"
+
+namespace tidewick {
+
+void AppDelegate::perform(MainMenuAction action) {
+  switch (action) {
+    case MainMenuAction::About: ports.dialogs.aboutPanel(); return;
+    case MainMenuAction::Hide: window->hide(); return;
+    case MainMenuAction::Quit: ports.desktop.quit(); return;
+    case MainMenuAction::Undo: web->editingCommand(EditCommand::Undo); return;
+    case MainMenuAction::Redo: web->editingCommand(EditCommand::Redo); return;
+    case MainMenuAction::Cut: web->editingCommand(EditCommand::Cut); return;
+    case MainMenuAction::Copy: web->editingCommand(EditCommand::Copy); return;
+    case MainMenuAction::Paste: web->editingCommand(EditCommand::Paste); return;
+    case MainMenuAction::SelectAll: web->editingCommand(EditCommand::SelectAll); return;
+    case MainMenuAction::Reload: reload(); return;
+    case MainMenuAction::Back: goBack(); return;
+    case MainMenuAction::ZoomIn: zoomIn(); return;
+    case MainMenuAction::ZoomOut: zoomOut(); return;
+    case MainMenuAction::ZoomReset: zoomReset(); return;
+    case MainMenuAction::Minimize: window->minimize(); return;
+    case MainMenuAction::Close: window->close(); return;
+  }
+}
+
+void AppDelegate::reload() { web->reload(); }
+
+void AppDelegate::goBack() {
+  if (web->canGoBack()) web->goBack();
+}
+
+void AppDelegate::zoomIn() { web->setZoom(zoomedIn(web->zoom())); }
+
+void AppDelegate::zoomOut() { web->setZoom(zoomedOut(web->zoom())); }
+
+void AppDelegate::zoomReset() { web->setZoom(kResetZoom); }
+
+}  // namespace tidewick

@@ -1,0 +1,151 @@
+// What the controller needs of the desktop, as small interfaces. The GTK implementation ships; the tests use a
+// fake one. Nothing here names a toolkit type.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/main_menu.h"
+#include "shell/window_geometry.h"
+#include "tray/status_menu.h"
+#include "net/http.h"
+#include "tasks/cookie_header.h"
+
+namespace tidewick {
+
+/// The time stamp of the input event that asked for an action; 0 means "the event being handled now".
+using EventTime = std::uint32_t;
+
+/// The one embedded web view.
+class WebView {
+ public:
+  virtual ~WebView() = default;
+  virtual void load(const std::string& url) = 0;
+  virtual void reload() = 0;
+  virtual bool canGoBack() = 0;
+  virtual void goBack() = 0;
+  virtual double zoom() = 0;
+  virtual void setZoom(double zoom) = 0;
+  /// Runs a script in the main frame's current page; its result and errors are ignored.
+  virtual void evaluateScript(const std::string& script) = 0;
+  /// Every cookie of the persistent store, in store order, answered once on the main thread.
+  virtual void allCookies(std::function<void(std::vector<CookieRecord>)> answer) = 0;
+  /// Writes a PNG of the visible area to `path`; any failure is silent.
+  virtual void writeSnapshot(const std::string& path) = 0;
+  virtual void editingCommand(EditCommand command) = 0;
+};
+
+struct WindowSettings {
+  std::string title;
+  Size contentSize;
+  /// Where the platform keeps the frame between runs.
+  std::string frameName;
+};
+
+/// The one main window. It is hidden, never destroyed.
+class Window {
+ public:
+  virtual ~Window() = default;
+  /// Brings the application forward with the window on top and focused.
+  virtual void present(EventTime time) = 0;
+  virtual void hide() = 0;
+  virtual void minimize() = 0;
+  /// Asks the window to close; the platform then asks the controller (windowShouldClose).
+  virtual void close() = 0;
+  /// On screen: not hidden and not minimised.
+  virtual bool isVisible() = 0;
+  /// The application is the one the user works in.
+  virtual bool isActive() = 0;
+};
+
+/// The tray item. Entries call back into the controller through the status menu delegate.
+class StatusItem {
+ public:
+  virtual ~StatusItem() = default;
+  virtual void setTitle(const std::string& title) = 0;
+  virtual void setTooltip(const std::string& tooltip) = 0;
+  /// Replaces the whole menu with these entries.
+  virtual void setMenu(const std::vector<MenuEntry>& entries) = 0;
+};
+
+/// The login item of the application (XDG autostart on Linux).
+enum class LoginItemStatus { NotRegistered, Enabled, RequiresApproval, NotFound };
+
+class LoginItems {
+ public:
+  virtual ~LoginItems() = default;
+  virtual LoginItemStatus status() = 0;
+  /// Nothing on success, otherwise the error's description.
+  virtual std::optional<std::string> registerItem() = 0;
+  virtual std::optional<std::string> unregisterItem() = 0;
+};
+
+class HttpClient {
+ public:
+  virtual ~HttpClient() = default;
+  /// Sends the request; `completion` runs exactly once, off the main thread, whatever the outcome.
+  virtual void send(HttpRequest request, std::function<void(HttpResponse)> completion) = 0;
+};
+
+/// The main loop: everything that touches the controller's state runs on it.
+class MainQueue {
+ public:
+  virtual ~MainQueue() = default;
+  /// Runs `job` on the main thread after the work already queued; callable from any thread.
+  virtual void post(std::function<void()> job) = 0;
+  /// Runs `job` once on the main thread after `milliseconds`.
+  virtual void postAfter(unsigned milliseconds, std::function<void()> job) = 0;
+  /// Runs `tick` on the main thread every `seconds`, the first time one interval from now. Never stopped.
+  virtual void repeatEvery(unsigned seconds, std::function<void()> tick) = 0;
+};
+
+/// Native dialogs. The modal ones return when the user has answered.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual void alert(const std::string& message) = 0;
+  /// True only for "OK".
+  virtual bool confirm(const std::string& message) = 0;
+  /// The field's text for "OK" (possibly empty), nothing for any other answer.
+  virtual std::optional<std::string> prompt(const std::string& message, const std::string& defaultText) = 0;
+  /// A modeless file chooser for files (never folders); `chosen` runs once with local paths, or nothing when
+  /// the user cancelled.
+  virtual void chooseFiles(bool multiple, std::function<void(std::optional<std::vector<std::string>>)> chosen) = 0;
+  /// An application-modal alert with a message and an informative text, and one button.
+  virtual void failureAlert(const std::string& message, const std::string& informative) = 0;
+  virtual void aboutPanel() = 0;
+};
+
+/// Everything else the controller asks of the desktop.
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  /// The main screen's usable area, or nothing without a screen.
+  virtual std::optional<Size> visibleScreenFrame() = 0;
+  virtual void installMainMenu(const std::vector<MainMenu>& menus) = 0;
+  virtual std::unique_ptr<WebView> createWebView() = 0;
+  virtual std::unique_ptr<Window> createWindow(const WindowSettings& settings, WebView& content) = 0;
+  /// The tray item, or nothing where the desktop offers no tray.
+  virtual std::unique_ptr<StatusItem> createStatusItem() = 0;
+  /// Grabs the global hot key; `pressed` runs on the main thread for each press with the press's time.
+  /// False when the key could not be grabbed.
+  virtual bool registerHotKey(std::function<void(EventTime)> pressed) = 0;
+  /// Hands a URL to the desktop's default handler for its scheme (the default browser for web links).
+  virtual void openUrl(const std::string& url) = 0;
+  virtual void quit() = 0;
+};
+
+/// The ports the controller is given, all owned elsewhere and outliving it.
+struct Ports {
+  Desktop& desktop;
+  Dialogs& dialogs;
+  MainQueue& mainQueue;
+  HttpClient& http;
+  LoginItems& loginItems;
+};
+
+}  // namespace tidewick

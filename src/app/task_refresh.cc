@@ -1,0 +1,39 @@
+// The task refresh: cookies, the request, work off the main thread, publication on it.
+#include <memory>
+
+#include "app/app_delegate.h"
+#include "tasks/cookie_header.h"
+#include "tasks/task_feed.h"
+
+namespace tidewick {
+
+void AppDelegate::withCookies(std::function<void(std::string)> continuation) {
+  web->allCookies([this, continuation = std::move(continuation)](std::vector<CookieRecord> cookies) {
+    continuation(sessionCookieHeader(cookies, address.host, serviceIsHttps));
+  });
+}
+
+void AppDelegate::refreshTasks() {
+  withCookies([this](std::string cookieHeader) {
+    std::optional<HttpRequest> request = taskListRequest(address.home, cookieHeader);
+    if (!request) return;  // not signed in: nothing leaves the application
+    ports.http.send(std::move(*request), [this](HttpResponse response) {
+      // Off the main thread: decoding, filtering and ordering touch nothing shared.
+      std::optional<TaskFeed> feed = taskFeedFromResponse(response.status, response.body);
+      if (!feed) return;
+      auto published = std::make_shared<TaskFeed>(std::move(*feed));
+      ports.mainQueue.post([this, published] { publish(std::move(published->tasks), std::move(published->today)); });
+    });
+  });
+}
+
+void AppDelegate::refreshNow() { refreshTasks(); }
+
+void AppDelegate::publish(std::vector<Task> dueTasks, std::string today) {
+  tasks = std::move(dueTasks);
+  todayISO = std::move(today);
+  if (status) status->setTitle(statusTitle(tasks.size()));
+  menuNeedsUpdate();
+}
+
+}  // namespace tidewick

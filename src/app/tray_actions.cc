@@ -1,0 +1,64 @@
+// The tray item, its menu and the actions behind the menu's entries.
+#include "app/app_delegate.h"
+#include "tray/chat_script.h"
+#include "tray/mark_done.h"
+#include "tray/status_menu.h"
+
+namespace tidewick {
+
+void AppDelegate::setUpStatusItem() {
+  status = ports.desktop.createStatusItem();
+  if (!status) return;
+  status->setTitle(std::string(kStatusStar));
+  status->setTooltip(std::string(kStatusTooltip));
+  menuNeedsUpdate();
+}
+
+void AppDelegate::menuNeedsUpdate() {
+  if (!status) return;
+  const bool loginEnabled = ports.loginItems.status() == LoginItemStatus::Enabled;
+  status->setMenu(buildStatusMenu(tasks, todayISO, loginEnabled));
+}
+
+void AppDelegate::perform(MenuAction action, const std::optional<Task>& carriedTask) {
+  switch (action) {
+    case MenuAction::None: return;
+    case MenuAction::Show: show(); return;
+    case MenuAction::RefreshNow: refreshNow(); return;
+    case MenuAction::ToggleLogin: toggleLogin(); return;
+    case MenuAction::GoTask: goTask(carriedTask); return;
+    case MenuAction::DoneTask: doneTask(carriedTask); return;
+    case MenuAction::Terminate: ports.desktop.quit(); return;
+  }
+}
+
+void AppDelegate::goTask(const std::optional<Task>& carriedTask) {
+  if (!carriedTask) return;
+  // The window comes forward first, so the user sees the chat open.
+  show();
+  web->evaluateScript(goTaskScript(carriedTask->title));
+}
+
+void AppDelegate::doneTask(const std::optional<Task>& carriedTask) {
+  if (!carriedTask) return;
+  withCookies([this, id = carriedTask->id](std::string cookieHeader) {
+    std::optional<HttpRequest> request = markDoneRequest(address.home, id, cookieHeader);
+    if (!request) return;
+    // Whatever the answer, one refresh follows, so a change the service made shows.
+    ports.http.send(std::move(*request), [this](HttpResponse) { ports.mainQueue.post([this] { refreshTasks(); }); });
+  });
+}
+
+void AppDelegate::toggleLogin() {
+  const bool enabled = ports.loginItems.status() == LoginItemStatus::Enabled;
+  const std::optional<std::string> error =
+      enabled ? ports.loginItems.unregisterItem() : ports.loginItems.registerItem();
+  if (error) {
+    ports.dialogs.failureAlert("Couldn't change Open at login",
+                               "Move Tidewick into Applications first, then try again. (" + *error + ")");
+  }
+  // The tray has no "about to open" moment everywhere, so the check mark is brought up to date now.
+  menuNeedsUpdate();
+}
+
+}  // namespace tidewick

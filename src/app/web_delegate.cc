@@ -1,0 +1,49 @@
+// The controller's answers to the web view.
+#include "app/app_delegate.h"
+#include "web/command_line.h"
+
+namespace tidewick {
+namespace {
+
+constexpr unsigned kSnapshotDelayMilliseconds = 3000;
+
+}  // namespace
+
+bool AppDelegate::decidePolicyForNavigation(const std::optional<std::string>& url, TargetFrame frame) {
+  const NavigationDecision decision = decideNavigation(url, frame, address.host, kServiceDomain);
+  if (decision.openInBrowser) ports.desktop.openUrl(*url);
+  return decision.allow;
+}
+
+void AppDelegate::createWebView(const std::optional<std::string>& url) {
+  if (popupOpensInBrowser(url)) ports.desktop.openUrl(*url);
+}
+
+bool AppDelegate::requestMediaCapturePermission(const std::optional<std::string>& originHost) {
+  return grantsMediaAccess(originHost, address.host, kServiceDomain);
+}
+
+void AppDelegate::runOpenPanel(bool allowsMultipleSelection,
+                               std::function<void(std::optional<std::vector<std::string>>)> completion) {
+  ports.dialogs.chooseFiles(allowsMultipleSelection, std::move(completion));
+}
+
+void AppDelegate::runJavaScriptAlert(const std::string& message) { ports.dialogs.alert(message); }
+
+bool AppDelegate::runJavaScriptConfirm(const std::string& message) { return ports.dialogs.confirm(message); }
+
+std::optional<std::string> AppDelegate::runJavaScriptTextInput(const std::string& prompt,
+                                                               const std::optional<std::string>& defaultText) {
+  return ports.dialogs.prompt(prompt, defaultText.value_or(""));
+}
+
+void AppDelegate::didFinishNavigation() {
+  refreshTasks();
+  // The command line is read again at every load: snapshot mode is not a state of the application.
+  const std::optional<std::string> path = snapshotPath(arguments);
+  if (!path) return;
+  WebView* view = web.get();
+  ports.mainQueue.postAfter(kSnapshotDelayMilliseconds, [view, path = *path] { view->writeSnapshot(path); });
+}
+
+}  // namespace tidewick

@@ -1,0 +1,104 @@
+#include "gtk/ayatana_status_item.h"
+
+#include <libdbusmenu-glib/menuitem.h>
+#include <libdbusmenu-glib/server.h>
+
+namespace tidewick::gtk {
+namespace {
+
+// What a chosen entry sends: its action and the copy of the task it carries.
+struct Choice {
+  AppDelegate* controller;
+  MenuAction action;
+  std::optional<Task> carriedTask;
+};
+
+void onActivate(GtkMenuItem*, gpointer data) {
+  const auto* choice = static_cast<Choice*>(data);
+  choice->controller->perform(choice->action, choice->carriedTask);
+}
+
+void deleteChoice(gpointer data, GClosure*) { delete static_cast<Choice*>(data); }
+
+}  // namespace
+
+AyatanaStatusItem::AyatanaStatusItem(AppDelegate& delegate)
+    : controller(delegate),
+      indicator(app_indicator_new("app.tidewick.Tidewick", "app.tidewick.Tidewick",
+                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS)),
+      menu(GTK_MENU(gtk_menu_new())) {
+  g_object_ref_sink(menu);
+  app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
+  // An indicator without a menu is not shown at all.
+  app_indicator_set_menu(indicator, menu);
+  // Panels that announce the menu's opening get it rebuilt from the state of that moment.
+  DbusmenuServer* server = nullptr;
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(indicator), "dbus-menu-server")) {
+    g_object_get(indicator, "dbus-menu-server", &server, nullptr);
+  }
+  if (server) {
+    DbusmenuMenuitem* root = nullptr;
+    g_object_get(server, DBUSMENU_SERVER_PROP_ROOT_NODE, &root, nullptr);
+    if (root) {
+      g_signal_connect(root, DBUSMENU_MENUITEM_SIGNAL_ABOUT_TO_SHOW, G_CALLBACK(onAboutToShow), this);
+      g_object_unref(root);
+    }
+    g_object_unref(server);
+  }
+}
+
+AyatanaStatusItem::~AyatanaStatusItem() {
+  g_object_unref(indicator);
+  g_object_unref(menu);
+}
+
+void AyatanaStatusItem::setTitle(const std::string& title) {
+  // The guide keeps the item's width steady as the count changes.
+  app_indicator_set_label(indicator, title.c_str(), "✦ 99");
+}
+
+// The StatusNotifierItem protocol as exported here has no tool tip; its title is what panels show instead.
+void AyatanaStatusItem::setTooltip(const std::string& tooltip) { app_indicator_set_title(indicator, tooltip.c_str()); }
+
+void AyatanaStatusItem::setMenu(const std::vector<MenuEntry>& entries) {
+  // A panel may read the menu between our rebuild and its update: entries it clicks must still exist, so an
+  // unchanged menu is left alone.
+  if (entries == shown) return;
+  shown = entries;
+  GList* old = gtk_container_get_children(GTK_CONTAINER(menu));
+  for (GList* child = old; child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
+  g_list_free(old);
+  for (const MenuEntry& entry : entries) gtk_menu_shell_append(GTK_MENU_SHELL(menu), buildItem(entry));
+  gtk_widget_show_all(GTK_WIDGET(menu));
+}
+
+GtkWidget* AyatanaStatusItem::buildItem(const MenuEntry& entry) {
+  if (entry.separator) return gtk_separator_menu_item_new();
+  // Plain labels (no mnemonics): the menu's exporter escapes underscores itself, so titles show literally.
+  const char* label = entry.title.c_str();
+  GtkWidget* item = nullptr;
+  if (entry.action == MenuAction::ToggleLogin) {
+    item = gtk_check_menu_item_new_with_label(label);
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), entry.checked);
+  } else {
+    item = gtk_menu_item_new_with_label(label);
+  }
+  gtk_widget_set_sensitive(item, entry.enabled);
+  if (!entry.submenu.empty()) {
+    GtkWidget* submenu = gtk_menu_new();
+    for (const MenuEntry& child : entry.submenu) gtk_menu_shell_append(GTK_MENU_SHELL(submenu), buildItem(child));
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu);
+  }
+  if (entry.action != MenuAction::None) {
+    g_signal_connect_data(item, "activate", G_CALLBACK(onActivate),
+                          new Choice{&controller, entry.action, entry.carriedTask}, deleteChoice, GConnectFlags(0));
+  }
+  return item;
+}
+
+gboolean AyatanaStatusItem::onAboutToShow(gpointer, gpointer self) {
+  static_cast<AyatanaStatusItem*>(self)->controller.menuNeedsUpdate();
+  return FALSE;
+}
+
+}  // namespace tidewick::gtk

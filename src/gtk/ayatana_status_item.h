@@ -1,0 +1,31 @@
+// The tray item on libayatana-appindicator3: a StatusNotifierItem whose menu is exported over dbusmenu.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
+
+#include "app/app_delegate.h"
+#include "app/ports.h"
+
+namespace tidewick::gtk {
+
+class AyatanaStatusItem : public StatusItem {
+ public:
+  explicit AyatanaStatusItem(AppDelegate& controller);
+  ~AyatanaStatusItem() override;
+
+  void setTitle(const std::string& title) override;
+  void setTooltip(const std::string& tooltip) override;
+  void setMenu(const std::vector<MenuEntry>& entries) override;
+
+ private:
+  GtkWidget* buildItem(const MenuEntry& entry);
+  static gboolean onAboutToShow(gpointer root, gpointer self);
+
+  AppDelegate& controller;
+  AppIndicator* indicator;
+  GtkMenu* menu;
+  std::vector<MenuEntry> shown;
+};
+
+}  // namespace tidewick::gtk

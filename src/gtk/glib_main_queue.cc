@@ -1,0 +1,37 @@
+#include "gtk/glib_main_queue.h"
+
+#include <glib.h>
+
+namespace tidewick::gtk {
+namespace {
+
+using Job = std::function<void()>;
+
+gboolean runOnce(gpointer data) {
+  (*static_cast<Job*>(data))();
+  return G_SOURCE_REMOVE;
+}
+
+gboolean runRepeatedly(gpointer data) {
+  (*static_cast<Job*>(data))();
+  return G_SOURCE_CONTINUE;
+}
+
+void deleteJob(gpointer data) { delete static_cast<Job*>(data); }
+
+}  // namespace
+
+void GLibMainQueue::post(std::function<void()> job) {
+  // An idle source queues behind work already waiting, and g_idle_add may be called from any thread.
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, runOnce, new Job(std::move(job)), deleteJob);
+}
+
+void GLibMainQueue::postAfter(unsigned milliseconds, std::function<void()> job) {
+  g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, runOnce, new Job(std::move(job)), deleteJob);
+}
+
+void GLibMainQueue::repeatEvery(unsigned seconds, std::function<void()> tick) {
+  g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, seconds, runRepeatedly, new Job(std::move(tick)), deleteJob);
+}
+
+}  // namespace tidewick::gtk

@@ -1,0 +1,113 @@
+#include "gtk/gtk_desktop.h"
+
+#include <gdk/gdkx.h>
+#include <keybinder.h>
+
+#include "gtk/ayatana_status_item.h"
+#include "gtk/gobject_ptr.h"
+#include "gtk/gtk_web_view.h"
+
+namespace tidewick::gtk {
+namespace {
+
+struct MenuActionTarget {
+  AppDelegate* controller;
+  MainMenuAction action;
+};
+
+void onMenuAction(GSimpleAction*, GVariant*, gpointer data) {
+  auto* target = static_cast<MenuActionTarget*>(data);
+  target->controller->perform(target->action);
+}
+
+void deleteMenuActionTarget(gpointer data, GClosure*) { delete static_cast<MenuActionTarget*>(data); }
+
+}  // namespace
+
+GtkDesktop::GtkDesktop(GtkApplication* application) : application(application) {}
+
+void GtkDesktop::attach(AppDelegate& delegate) { controller = &delegate; }
+
+std::optional<Size> GtkDesktop::visibleScreenFrame() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return std::nullopt;
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return std::nullopt;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  return Size{static_cast<double>(area.width), static_cast<double>(area.height)};
+}
+
+void GtkDesktop::installMainMenu(const std::vector<MainMenu>& menus) {
+  ObjectPtr<GMenu> bar{g_menu_new()};
+  for (const MainMenu& menu : menus) {
+    ObjectPtr<GMenu> submenu{g_menu_new()};
+    ObjectPtr<GMenu> section{g_menu_new()};
+    for (const MainMenuItem& item : menu.items) {
+      if (item.separator) {
+        g_menu_append_section(submenu.get(), nullptr, G_MENU_MODEL(section.get()));
+        section.reset(g_menu_new());
+        continue;
+      }
+      const std::string name = actionName(item.action);
+      GSimpleAction* action = g_simple_action_new(name.c_str(), nullptr);
+      g_signal_connect_data(action, "activate", G_CALLBACK(onMenuAction), new MenuActionTarget{controller, item.action},
+                            deleteMenuActionTarget, GConnectFlags(0));
+      g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action));
+      g_object_unref(action);
+      const std::string detailed = "app." + name;
+      g_menu_append(section.get(), item.title.c_str(), detailed.c_str());
+      std::vector<const char*> accelerators;
+      for (const std::string& accelerator : item.accelerators) accelerators.push_back(accelerator.c_str());
+      accelerators.push_back(nullptr);
+      gtk_application_set_accels_for_action(application, detailed.c_str(), accelerators.data());
+    }
+    g_menu_append_section(submenu.get(), nullptr, G_MENU_MODEL(section.get()));
+    g_menu_append_submenu(bar.get(), menu.title.c_str(), G_MENU_MODEL(submenu.get()));
+  }
+  gtk_application_set_menubar(application, G_MENU_MODEL(bar.get()));
+}
+
+std::unique_ptr<WebView> GtkDesktop::createWebView() {
+  auto view = std::make_unique<GtkWebView>();
+  view->connect(*controller);
+  return view;
+}
+
+std::unique_ptr<Window> GtkDesktop::createWindow(const WindowSettings& settings, WebView& content) {
+  auto created = std::make_unique<GtkMainWindow>(application, settings, static_cast<GtkWebView&>(content).widget(),
+                                                 *controller);
+  window = created.get();
+  return created;
+}
+
+std::unique_ptr<StatusItem> GtkDesktop::createStatusItem() {
+  // Where no panel hosts StatusNotifierItems the indicator falls back to a classic tray icon by itself.
+  return std::make_unique<AyatanaStatusItem>(*controller);
+}
+
+bool GtkDesktop::registerHotKey(std::function<void(EventTime)> pressed) {
+  // A global grab exists on X11 only; elsewhere, or where another program holds Alt+Space, there is no hot key.
+  if (!GDK_IS_X11_DISPLAY(gdk_display_get_default())) return false;
+  keybinder_init();
+  hotKeyPressed = std::move(pressed);
+  return keybinder_bind(
+      "<Alt>space",
+      [](const char*, void* self) {
+        static_cast<GtkDesktop*>(self)->hotKeyPressed(keybinder_get_current_event_time());
+      },
+      this);
+}
+
+void GtkDesktop::openUrl(const std::string& url) {
+  // Whether a handler took it is not looked at: the page stays either way.
+  g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr, nullptr, nullptr);
+}
+
+void GtkDesktop::quit() {
+  if (window) window->saveFrame();
+  g_application_quit(G_APPLICATION(application));
+}
+
+}  // namespace tidewick::gtk

@@ -1,0 +1,31 @@
+// Native dialogs on GTK: script dialogs, the file chooser, the failure alert and the about panel.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "app/ports.h"
+#include "gtk/gtk_desktop.h"
+
+namespace tidewick::gtk {
+
+class GtkDialogs : public Dialogs {
+ public:
+  /// The desktop tells which main window, if any, the dialogs stand above.
+  explicit GtkDialogs(GtkDesktop& desktop);
+
+  void alert(const std::string& message) override;
+  bool confirm(const std::string& message) override;
+  std::optional<std::string> prompt(const std::string& message, const std::string& defaultText) override;
+  void chooseFiles(bool multiple, std::function<void(std::optional<std::vector<std::string>>)> chosen) override;
+  void failureAlert(const std::string& message, const std::string& informative) override;
+  void aboutPanel() override;
+
+ private:
+  /// A modal message dialog above the main window when it is on screen, free-standing otherwise.
+  GtkWidget* messageDialog(const std::string& message);
+  GtkWindow* visibleMainWindow();
+
+  GtkDesktop& desktop;
+};
+
+}  // namespace tidewick::gtk

@@ -1,0 +1,261 @@
+#include "gtk/gtk_web_view.h"
+
+#include <cairo.h>
+#include <libsoup/soup.h>
+
+#include <string>
+
+#include "net/url.h"
+#include "gtk/gobject_ptr.h"
+
+namespace tidewick::gtk {
+namespace {
+
+constexpr const char* kApplicationNameForUserAgent = "Version/18.0 Safari/605.1.15 TidewickMac/1.0";
+
+std::string userDirectory(const char* base) {
+  GCharPtr path{g_build_filename(base, "tidewick", nullptr)};
+  return path.get();
+}
+
+std::optional<std::string> requestUri(WebKitURIRequest* request) {
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  if (!uri) return std::nullopt;
+  return std::string(uri);
+}
+
+std::optional<std::string> navigationUri(WebKitNavigationAction* action) {
+  return requestUri(webkit_navigation_action_get_request(action));
+}
+
+}  // namespace
+
+GtkWebView::GtkWebView() {
+  // Cookies and site data persist under the XDG directories, so the user stays signed in across launches.
+  const std::string dataDirectory = userDirectory(g_get_user_data_dir());
+  const std::string cacheDirectory = userDirectory(g_get_user_cache_dir());
+  ObjectPtr<WebKitWebsiteDataManager> dataManager{webkit_website_data_manager_new(
+      "base-data-directory", dataDirectory.c_str(), "base-cache-directory", cacheDirectory.c_str(), nullptr)};
+  GCharPtr cookieFile{g_build_filename(dataDirectory.c_str(), "cookies.sqlite", nullptr)};
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(dataManager.get()),
+                                               cookieFile.get(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  ObjectPtr<WebKitWebContext> context{webkit_web_context_new_with_website_data_manager(dataManager.get())};
+
+  ObjectPtr<WebKitSettings> settings{webkit_settings_new()};
+  webkit_settings_set_enable_developer_extras(settings.get(), TRUE);
+  webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
+  const std::string userAgent =
+      std::string(webkit_settings_get_user_agent(settings.get())) + " " + kApplicationNameForUserAgent;
+  webkit_settings_set_user_agent(settings.get(), userAgent.c_str());
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), TRUE);
+  // Without it a page's window.open never reaches us, and the link would silently go nowhere.
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
+  webkit_settings_set_enable_media_stream(settings.get(), TRUE);
+  ObjectPtr<WebKitWebsitePolicies> policies{
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr)};
+
+  view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "settings", settings.get(),
+                                      "website-policies", policies.get(), nullptr));
+  g_object_ref_sink(view);
+  // The view paints no background of its own: where a page leaves its background open, the window's shows.
+  const GdkRGBA transparent{0, 0, 0, 0};
+  webkit_web_view_set_background_color(view, &transparent);
+}
+
+GtkWebView::~GtkWebView() { g_object_unref(view); }
+
+void GtkWebView::connect(AppDelegate& delegate) {
+  controller = &delegate;
+  g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  g_signal_connect(view, "create", G_CALLBACK(onCreate), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), this);
+  g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), this);
+  g_signal_connect(view, "permission-request", G_CALLBACK(onPermissionRequest), this);
+  g_signal_connect(view, "run-file-chooser", G_CALLBACK(onRunFileChooser), this);
+  g_signal_connect(view, "script-dialog", G_CALLBACK(onScriptDialog), this);
+}
+
+void GtkWebView::load(const std::string& url) { webkit_web_view_load_uri(view, url.c_str()); }
+
+void GtkWebView::reload() { webkit_web_view_reload(view); }
+
+bool GtkWebView::canGoBack() { return webkit_web_view_can_go_back(view); }
+
+void GtkWebView::goBack() { webkit_web_view_go_back(view); }
+
+double GtkWebView::zoom() { return webkit_web_view_get_zoom_level(view); }
+
+void GtkWebView::setZoom(double zoom) { webkit_web_view_set_zoom_level(view, zoom); }
+
+void GtkWebView::evaluateScript(const std::string& script) {
+  webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+void GtkWebView::allCookies(std::function<void(std::vector<CookieRecord>)> answer) {
+  WebKitCookieManager* cookies =
+      webkit_website_data_manager_get_cookie_manager(webkit_web_view_get_website_data_manager(view));
+  auto* pending = new std::function<void(std::vector<CookieRecord>)>(std::move(answer));
+  webkit_cookie_manager_get_all_cookies(
+      cookies, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void(std::vector<CookieRecord>)>> reply(
+            static_cast<std::function<void(std::vector<CookieRecord>)>*>(data));
+        GList* list = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
+        std::vector<CookieRecord> records;
+        for (GList* item = list; item; item = item->next) {
+          auto* cookie = static_cast<SoupCookie*>(item->data);
+          records.push_back(CookieRecord{soup_cookie_get_name(cookie), soup_cookie_get_value(cookie),
+                                         soup_cookie_get_domain(cookie), soup_cookie_get_secure(cookie) != FALSE});
+        }
+        g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+        (*reply)(std::move(records));
+      },
+      pending);
+}
+
+void GtkWebView::writeSnapshot(const std::string& path) {
+  struct Job {
+    std::string path;
+  };
+  webkit_web_view_get_snapshot(
+      view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Job> job(static_cast<Job*>(data));
+        cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        if (!surface) return;
+        // A failed write (no such folder, no permission) is silent, like every snapshot failure.
+        cairo_surface_write_to_png(surface, job->path.c_str());
+        cairo_surface_destroy(surface);
+      },
+      new Job{path});
+}
+
+void GtkWebView::editingCommand(EditCommand command) {
+  const char* name = WEBKIT_EDITING_COMMAND_UNDO;
+  switch (command) {
+    case EditCommand::Undo: name = WEBKIT_EDITING_COMMAND_UNDO; break;
+    case EditCommand::Redo: name = WEBKIT_EDITING_COMMAND_REDO; break;
+    case EditCommand::Cut: name = WEBKIT_EDITING_COMMAND_CUT; break;
+    case EditCommand::Copy: name = WEBKIT_EDITING_COMMAND_COPY; break;
+    case EditCommand::Paste: name = WEBKIT_EDITING_COMMAND_PASTE; break;
+    case EditCommand::SelectAll: name = WEBKIT_EDITING_COMMAND_SELECT_ALL; break;
+  }
+  webkit_web_view_execute_editing_command(view, name);
+}
+
+// Navigation actions carry no frame information: they are let through here and a web link leaving the service
+// is caught at its main-frame response. Requests for a new window are the "no frame" case.
+gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer self) {
+  auto* web = static_cast<GtkWebView*>(self);
+  bool allow = true;
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+      break;
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      allow = web->controller->decidePolicyForNavigation(
+          navigationUri(webkit_navigation_policy_decision_get_navigation_action(
+              WEBKIT_NAVIGATION_POLICY_DECISION(decision))),
+          TargetFrame::None);
+      break;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      const TargetFrame frame =
+          webkit_response_policy_decision_is_main_frame_main_resource(response) ? TargetFrame::Main : TargetFrame::Sub;
+      allow = web->controller->decidePolicyForNavigation(
+          requestUri(webkit_response_policy_decision_get_request(response)), frame);
+      break;
+    }
+    default:
+      break;
+  }
+  if (allow) return FALSE;  // WebKit's own handling goes ahead (show, or download what it cannot show)
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+GtkWidget* GtkWebView::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  static_cast<GtkWebView*>(self)->controller->createWebView(navigationUri(action));
+  return nullptr;
+}
+
+void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* web = static_cast<GtkWebView*>(self);
+  if (event == WEBKIT_LOAD_STARTED) {
+    web->loadFailed = web->errorPageComing;
+    web->errorPageComing = false;
+  } else if (event == WEBKIT_LOAD_FINISHED && !web->loadFailed) {
+    web->controller->didFinishNavigation();
+  }
+}
+
+gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer self) {
+  auto* web = static_cast<GtkWebView*>(self);
+  web->loadFailed = true;
+  // A cancelled navigation or a link handed elsewhere keeps the page that was there; a network failure shows
+  // WebKit's error page, so the user sees why and can reload.
+  const bool keepPage = error->domain == WEBKIT_POLICY_ERROR ||
+                        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+  if (keepPage) return TRUE;
+  web->errorPageComing = true;
+  return FALSE;
+}
+
+gboolean GtkWebView::onPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* request, gpointer self) {
+  // Other kinds of request (location, notifications) get WebKit's default answer, which is no.
+  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) && !WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
+    return FALSE;
+  }
+  // The request names no origin: the page on top is the one asking, or a frame it let use the devices.
+  const char* pageUri = webkit_web_view_get_uri(view);
+  const std::optional<std::string> host = pageUri ? urlParts(pageUri).host : std::nullopt;
+  if (static_cast<GtkWebView*>(self)->controller->requestMediaCapturePermission(host)) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+  return TRUE;
+}
+
+gboolean GtkWebView::onRunFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer self) {
+  g_object_ref(request);
+  static_cast<GtkWebView*>(self)->controller->runOpenPanel(
+      webkit_file_chooser_request_get_select_multiple(request),
+      [request](std::optional<std::vector<std::string>> files) {
+        if (files) {
+          std::vector<const char*> paths;
+          for (const std::string& file : *files) paths.push_back(file.c_str());
+          paths.push_back(nullptr);
+          webkit_file_chooser_request_select_files(request, paths.data());
+        } else {
+          webkit_file_chooser_request_cancel(request);
+        }
+        g_object_unref(request);
+      });
+  return TRUE;
+}
+
+gboolean GtkWebView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
+  AppDelegate& delegate = *static_cast<GtkWebView*>(self)->controller;
+  const std::string message = webkit_script_dialog_get_message(dialog);
+  switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+      delegate.runJavaScriptAlert(message);
+      return TRUE;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+      webkit_script_dialog_confirm_set_confirmed(dialog, delegate.runJavaScriptConfirm(message));
+      return TRUE;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT: {
+      const char* defaultText = webkit_script_dialog_prompt_get_default_text(dialog);
+      const std::optional<std::string> answer = delegate.runJavaScriptTextInput(
+          message, defaultText ? std::optional<std::string>(defaultText) : std::nullopt);
+      if (answer) webkit_script_dialog_prompt_set_text(dialog, answer->c_str());
+      return TRUE;
+    }
+    default:
+      return FALSE;  // "leave this page?" keeps WebKit's own dialog
+  }
+}
+
+}  // namespace tidewick::gtk

@@ -1,0 +1,48 @@
+// The web view port on WebKitGTK: one WebKitWebView with a persistent data store, its signals handed to the
+// controller.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "app/app_delegate.h"
+#include "app/ports.h"
+
+namespace tidewick::gtk {
+
+class GtkWebView : public WebView {
+ public:
+  GtkWebView();
+  ~GtkWebView() override;
+
+  /// Connects the view's decision, dialog and load signals to the controller.
+  void connect(AppDelegate& controller);
+  GtkWidget* widget() { return GTK_WIDGET(view); }
+
+  void load(const std::string& url) override;
+  void reload() override;
+  bool canGoBack() override;
+  void goBack() override;
+  double zoom() override;
+  void setZoom(double zoom) override;
+  void evaluateScript(const std::string& script) override;
+  void allCookies(std::function<void(std::vector<CookieRecord>)> answer) override;
+  void writeSnapshot(const std::string& path) override;
+  void editingCommand(EditCommand command) override;
+
+ private:
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+  static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
+  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self);
+  static gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer self);
+  static gboolean onRunFileChooser(WebKitWebView*, WebKitFileChooserRequest*, gpointer self);
+  static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer self);
+
+  WebKitWebView* view = nullptr;
+  AppDelegate* controller = nullptr;
+  // A load counts as finished only when it did not fail; WebKit's own error page for a failed load doesn't either.
+  bool loadFailed = false;
+  bool errorPageComing = false;
+};
+
+}  // namespace tidewick::gtk

@@ -1,0 +1,84 @@
+#include "gtk/xdg_login_items.h"
+
+#include <gio/gio.h>
+#include <glib/gstdio.h>
+
+#include "gtk/gobject_ptr.h"
+
+namespace tidewick::gtk {
+namespace {
+
+constexpr const char* kEntryName = "app.tidewick.Tidewick.desktop";
+
+// Quotes an argument of an Exec line as the desktop entry format wants it, so any path survives: reserved
+// characters behind a backslash inside double quotes, and "%" doubled since it starts a field code.
+std::string quotedExecArgument(const std::string& argument) {
+  std::string quoted = "\"";
+  for (const char c : argument) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    if (c == '%') quoted += '%';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+}  // namespace
+
+XdgLoginItems::XdgLoginItems(std::string executable) : executable(std::move(executable)) {}
+
+std::string XdgLoginItems::entryPath() const {
+  GCharPtr path{g_build_filename(g_get_user_config_dir(), "autostart", kEntryName, nullptr)};
+  return path.get();
+}
+
+LoginItemStatus XdgLoginItems::status() {
+  GKeyFile* entry = g_key_file_new();
+  LoginItemStatus result = LoginItemStatus::NotRegistered;
+  if (g_key_file_load_from_file(entry, entryPath().c_str(), G_KEY_FILE_NONE, nullptr) &&
+      !g_key_file_get_boolean(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr)) {
+    result = LoginItemStatus::Enabled;
+  }
+  g_key_file_unref(entry);
+  return result;
+}
+
+std::optional<std::string> XdgLoginItems::registerItem() {
+  const std::string exec = quotedExecArgument(executable);
+  GKeyFile* entry = g_key_file_new();
+  g_key_file_set_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE, "Application");
+  g_key_file_set_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME, "Tidewick");
+  g_key_file_set_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, exec.c_str());
+  g_key_file_set_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_ICON, "app.tidewick.Tidewick");
+  g_key_file_set_boolean(entry, G_KEY_FILE_DESKTOP_GROUP, "X-GNOME-Autostart-enabled", TRUE);
+  gsize length = 0;
+  GCharPtr text{g_key_file_to_data(entry, &length, nullptr)};
+  g_key_file_unref(entry);
+
+  const std::string path = entryPath();
+  GCharPtr directory{g_path_get_dirname(path.c_str())};
+  GError* error = nullptr;
+  if (g_mkdir_with_parents(directory.get(), 0700) != 0) {
+    return std::string("Could not create ") + directory.get() + ": " + g_strerror(errno);
+  }
+  // Written to a temporary file and renamed, so a half-written entry never exists.
+  if (!g_file_set_contents(path.c_str(), text.get(), static_cast<gssize>(length), &error)) {
+    std::string description = error->message;
+    g_error_free(error);
+    return description;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> XdgLoginItems::unregisterItem() {
+  GFile* file = g_file_new_for_path(entryPath().c_str());
+  GError* error = nullptr;
+  const bool removed = g_file_delete(file, nullptr, &error);
+  g_object_unref(file);
+  if (removed) return std::nullopt;
+  std::string description = error->message;
+  g_error_free(error);
+  return description;
+}
+
+}  // namespace tidewick::gtk

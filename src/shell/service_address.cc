@@ -1,0 +1,27 @@
+#include "shell/service_address.h"
+
+#include <simdjson.h>
+
+#include "net/url.h"
+
+namespace tidewick {
+
+std::optional<std::string> configuredBaseUrl(std::string_view infoJson) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(infoJson.data(), infoJson.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
+  simdjson::dom::object info;
+  if (root.get_object().get(info) != simdjson::SUCCESS) return std::nullopt;
+  std::string_view url;
+  if (info["TidewickURL"].get_string().get(url) != simdjson::SUCCESS) return std::nullopt;
+  return std::string(url);
+}
+
+ServiceAddress resolveServiceAddress(const std::optional<std::string>& configuredText) {
+  std::string home(kDefaultBaseUrl);
+  if (configuredText && isAbsoluteUrl(*configuredText)) home = *configuredText;
+  std::optional<std::string> host = urlParts(home).host;
+  return ServiceAddress{home, host ? *host : std::string(kDefaultHost)};
+}
+
+}  // namespace tidewick

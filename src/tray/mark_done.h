@@ -1,0 +1,16 @@
+// The "Mark done" request to the task API.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "net/http.h"
+
+namespace tidewick {
+
+/// POST `home` + "api/tasks/" + `taskId` (escaped for a path; a "/" in the id stays a separator) with the headers
+/// Cookie (sent even when empty), X-Vesk: 1 and Content-Type: application/json and the body
+/// {"kind":"status","value":"Done"}. Absent only when `home` is not an absolute URL.
+std::optional<HttpRequest> markDoneRequest(std::string_view home, std::string_view taskId, std::string_view cookieHeader);
+
+}  // namespace tidewick

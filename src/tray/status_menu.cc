@@ -1,0 +1,88 @@
+#include "tray/status_menu.h"
+
+#include <algorithm>
+
+#include "text/unicode_text.h"
+
+namespace tidewick {
+namespace {
+
+// Titles longer than this many user-perceived characters are cut.
+constexpr std::size_t kMaxTitleCharacters = 60;
+// What is kept of a cut title before the ellipsis.
+constexpr std::size_t kCutTitleCharacters = 58;
+
+MenuEntry separator() {
+  MenuEntry entry;
+  entry.separator = true;
+  return entry;
+}
+
+MenuEntry commandEntry(std::string title, MenuAction action) {
+  MenuEntry entry;
+  entry.title = std::move(title);
+  entry.action = action;
+  return entry;
+}
+
+MenuEntry taskActionEntry(std::string title, MenuAction action, const Task& task) {
+  MenuEntry entry = commandEntry(std::move(title), action);
+  entry.carriedTask = task;
+  return entry;
+}
+
+}  // namespace
+
+std::string menuHeaderTitle(std::size_t taskCount) {
+  if (taskCount == 0) return "Today: nothing due 🎉";
+  std::string title = "Today: " + std::to_string(taskCount) + " task";
+  if (taskCount != 1) title += 's';
+  return title;
+}
+
+std::string taskEntryTitle(std::size_t number, const Task& task, const std::optional<std::string>& today) {
+  std::string title = std::to_string(number) + ". ";
+  if (graphemeCount(task.title) > kMaxTitleCharacters) {
+    title += graphemePrefix(task.title, kCutTitleCharacters);
+    title += "…";
+  } else {
+    title += task.title;
+  }
+  // A missing date or a missing today counts as the empty text, so an undated task is late once today is known.
+  if (textBefore(task.date.value_or(""), today.value_or(""))) title += "  (late)";
+  return title;
+}
+
+std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std::optional<std::string>& today,
+                                       bool openAtLoginEnabled) {
+  std::vector<MenuEntry> menu;
+
+  MenuEntry header;
+  header.title = menuHeaderTitle(tasks.size());
+  header.enabled = false;
+  menu.push_back(std::move(header));
+
+  const std::size_t listed = std::min(tasks.size(), kMaxMenuTasks);
+  for (std::size_t index = 0; index < listed; ++index) {
+    const Task& task = tasks[index];
+    MenuEntry entry;
+    entry.title = taskEntryTitle(index + 1, task, today);
+    entry.submenu.push_back(taskActionEntry("Go: start it with Vesk", MenuAction::GoTask, task));
+    entry.submenu.push_back(taskActionEntry("Mark done", MenuAction::DoneTask, task));
+    menu.push_back(std::move(entry));
+  }
+
+  menu.push_back(separator());
+  menu.push_back(commandEntry("Open Tidewick  (⌥Space)", MenuAction::Show));
+  menu.push_back(commandEntry("Refresh tasks", MenuAction::RefreshNow));
+  MenuEntry login = commandEntry("Open at login", MenuAction::ToggleLogin);
+  login.checked = openAtLoginEnabled;
+  menu.push_back(std::move(login));
+  menu.push_back(separator());
+  MenuEntry quit = commandEntry("Quit Tidewick", MenuAction::Terminate);
+  quit.keyEquivalent = "q";
+  menu.push_back(std::move(quit));
+  return menu;
+}
+
+}  // namespace tidewick

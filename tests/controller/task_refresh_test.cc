@@ -1,0 +1,92 @@
+// The task refresh: the request, publication and failures.
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+
+namespace tidewick {
+namespace {
+
+using Log = fake::Log;
+
+TEST_F(TaskFeedControllerTest, RequestCarriesTheServiceCookiesOnly) {
+  controller->refreshNow();
+  ASSERT_EQ(platform.http.sent.size(), 1u);
+  const HttpRequest& request = platform.http.sent[0].request;
+  EXPECT_EQ(request.method, "GET");
+  EXPECT_EQ(request.url, "http://127.0.0.1:8731/api/tasks");
+  EXPECT_EQ(request.headers, (std::vector<std::pair<std::string, std::string>>{{"Cookie", "session=s1"}}));
+  EXPECT_EQ(request.timeoutSeconds, 60);
+}
+
+TEST_F(TaskFeedControllerTest, NoSessionNoRequest) {
+  web().cookies = {{"other", "x", "example.com", false}};
+  for (int i = 0; i < 3; ++i) controller->refreshNow();
+  controller->didFinishNavigation();
+  platform.mainQueue.advance(180000);
+  EXPECT_TRUE(platform.http.sent.empty());
+}
+
+TEST_F(TaskFeedControllerTest, SuccessPublishesOnTheMainLoopInOneStep) {
+  controller->refreshNow();
+  platform.http.respond(0, {200, kTwoDueOneFuture});
+  EXPECT_TRUE(controller->currentTasks().empty()) << "nothing changes before the main loop runs the job";
+  EXPECT_EQ(status().title, "✦");
+  platform.mainQueue.runPending();
+  EXPECT_EQ(taskIds(), (std::vector<std::string>{"c", "b"}));
+  EXPECT_EQ(controller->currentToday(), "2026-12-16");
+  EXPECT_EQ(status().title, "✦ 2");
+  ASSERT_GE(status().menu.size(), 3u) << "the tray menu follows the new list";
+  EXPECT_EQ(status().menu[0].title, "Today: 2 tasks");
+  EXPECT_EQ(status().menu[1].title, "1. Urgent  (late)");
+}
+
+TEST_F(TaskFeedControllerTest, FailuresKeepThePublishedState) {
+  refreshWith({200, kTwoDueOneFuture});
+  const std::vector<Task> before = controller->currentTasks();
+  struct Row {
+    const char* name;
+    HttpResponse response;
+  };
+  const Row rows[] = {
+      {"transport error", {0, ""}},
+      {"server error", {500, kTwoDueOneFuture}},
+      {"not authorised", {401, "{}"}},
+      {"created is not 200", {201, kTwoDueOneFuture}},
+      {"empty body", {200, ""}},
+      {"bad document", {200, R"({"today":"2026-12-16","tasks":[{"id":42,"title":"x"}]})"}},
+  };
+  for (const auto& [name, response] : rows) {
+    refreshWith(response);
+    EXPECT_EQ(controller->currentTasks(), before) << name;
+    EXPECT_EQ(controller->currentToday(), "2026-12-16") << name;
+    EXPECT_EQ(status().title, "✦ 2") << name;
+  }
+}
+
+TEST_F(TaskFeedControllerTest, EmptyListIsASuccess) {
+  refreshWith({200, kTwoDueOneFuture});
+  refreshWith({200, R"({"today":"2026-12-17","tasks":[]})"});
+  EXPECT_TRUE(controller->currentTasks().empty());
+  EXPECT_EQ(controller->currentToday(), "2026-12-17");
+  EXPECT_EQ(status().title, "✦");
+  EXPECT_EQ(status().menu[0].title, "Today: nothing due 🎉");
+}
+
+TEST_F(TaskFeedControllerTest, OverlappingRefreshesLastPublicationWins) {
+  controller->refreshNow();
+  controller->refreshNow();
+  ASSERT_EQ(platform.http.sent.size(), 2u) << "each refresh sends its own request";
+  platform.http.respond(1, {200, R"({"today":"2026-12-16","tasks":[{"id":"new","title":"N","date":"2026-12-16"}]})"});
+  platform.http.respond(0, {200, kTwoDueOneFuture});
+  platform.mainQueue.runPending();
+  EXPECT_EQ(taskIds(), (std::vector<std::string>{"c", "b"})) << "the answer published last counts";
+}
+
+TEST_F(TaskFeedControllerTest, SecureCookiesStayOffPlainHttp) {
+  web().cookies = {{"session", "s1", "127.0.0.1", true}};
+  controller->refreshNow();
+  EXPECT_TRUE(platform.http.sent.empty());
+}
+
+}  // namespace
+}  // namespace tidewick

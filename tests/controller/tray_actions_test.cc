@@ -1,0 +1,99 @@
+// The tray menu's actions: "Go", "Mark done" and "Open at login".
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+#include "tray/chat_script.h"
+
+namespace tidewick {
+namespace {
+
+using Log = fake::Log;
+
+TEST_F(TaskFeedControllerTest, MarkDonePostsThenRefreshesWhateverTheOutcome) {
+  for (const int status : {200, 500, 0}) {
+    platform.http.sent.clear();
+    platform.log.clear();
+    controller->perform(MenuAction::DoneTask, Task{"t/42", "x", "2026-12-16", std::nullopt, std::nullopt});
+    ASSERT_EQ(platform.http.sent.size(), 1u) << status;
+    const HttpRequest& post = platform.http.sent[0].request;
+    EXPECT_EQ(post.method, "POST") << status;
+    EXPECT_EQ(post.url, "http://127.0.0.1:8731/api/tasks/t/42") << status;
+    EXPECT_EQ(post.body, R"({"kind":"status","value":"Done"})") << status;
+    platform.mainQueue.runPending();
+    EXPECT_EQ(platform.http.sent.size(), 1u) << "no refresh before the answer; " << status;
+    platform.http.respond(0, {status, ""});
+    EXPECT_EQ(platform.http.sent.size(), 1u) << "the refresh waits for the main loop; " << status;
+    platform.mainQueue.runPending();
+    ASSERT_EQ(platform.http.sent.size(), 2u) << status;
+    EXPECT_EQ(platform.http.sent[1].request.method, "GET") << status;
+  }
+}
+
+TEST_F(TaskFeedControllerTest, MarkDoneGoesOutWithoutASession) {
+  web().cookies.clear();
+  controller->doneTask(Task{"42", "x", std::nullopt, std::nullopt, std::nullopt});
+  ASSERT_EQ(platform.http.sent.size(), 1u);
+  EXPECT_EQ(platform.http.sent[0].request.headers.front(), (std::pair<std::string, std::string>{"Cookie", ""}));
+  platform.http.respond(0, {401, ""});
+  platform.mainQueue.runPending();
+  EXPECT_EQ(platform.http.sent.size(), 1u) << "its refresh sends nothing without a session";
+  EXPECT_EQ(countInLog("web.cookies"), 2u) << "but it did start";
+}
+
+TEST_F(TaskFeedControllerTest, GoShowsTheWindowBeforeTheScript) {
+  window().hide();
+  platform.log.clear();
+  const std::string title = "Say \"hi\" \\ </script>\nnow";
+  controller->perform(MenuAction::GoTask, Task{"1", title, std::nullopt, std::nullopt, std::nullopt});
+  EXPECT_EQ(platform.log, (Log{"window.present 0", "web.script"}));
+  EXPECT_EQ(web().scripts.back(), goTaskScript(title));
+}
+
+TEST_F(TaskFeedControllerTest, EntriesWithoutATaskDoNothing) {
+  platform.log.clear();
+  controller->perform(MenuAction::GoTask, std::nullopt);
+  controller->perform(MenuAction::DoneTask, std::nullopt);
+  EXPECT_TRUE(platform.log.empty());
+}
+
+TEST_F(TaskFeedControllerTest, MenuEntriesCarryTheTasksOfTheirMoment) {
+  refreshWith({200, kTwoDueOneFuture});
+  const MenuEntry firstEntry = status().menu[1];
+  refreshWith({200, R"({"today":"2026-12-16","tasks":[]})"});
+  ASSERT_EQ(firstEntry.submenu.size(), 2u);
+  ASSERT_TRUE(firstEntry.submenu[1].carriedTask);
+  controller->perform(firstEntry.submenu[1].action, firstEntry.submenu[1].carriedTask);
+  EXPECT_EQ(platform.http.sent.back().request.url, "http://127.0.0.1:8731/api/tasks/c");
+}
+
+// Open at login: the status is read afresh; a failure shows one alert with the error's text in parentheses.
+TEST_F(TaskFeedControllerTest, OpenAtLoginFlipsTheRegistration) {
+  auto loginEntry = [&]() -> const MenuEntry& { return status().menu[status().menu.size() - 3]; };
+  ASSERT_EQ(loginEntry().title, "Open at login");
+  EXPECT_FALSE(loginEntry().checked);
+  controller->perform(MenuAction::ToggleLogin, std::nullopt);
+  EXPECT_EQ(platform.loginItems.current, LoginItemStatus::Enabled);
+  EXPECT_TRUE(loginEntry().checked);
+  controller->toggleLogin();
+  EXPECT_EQ(platform.loginItems.current, LoginItemStatus::NotRegistered);
+  EXPECT_FALSE(loginEntry().checked);
+
+  for (const LoginItemStatus other : {LoginItemStatus::RequiresApproval, LoginItemStatus::NotFound}) {
+    platform.loginItems.current = other;
+    platform.log.clear();
+    controller->toggleLogin();
+    EXPECT_EQ(platform.log.front(), "login.register") << int(other);
+  }
+
+  platform.loginItems.failure = "Permission denied";
+  platform.log.clear();
+  controller->toggleLogin();
+  const Log expected = {"login.unregister",
+                        "dialog.failure Couldn't change Open at login | Move Tidewick into Applications first, "
+                        "then try again. (Permission denied)",
+                        "status.menu"};
+  EXPECT_EQ(platform.log, expected);
+}
+
+}  // namespace
+}  // namespace tidewick

@@ -1,0 +1,60 @@
+#include "net/url.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace tidewick {
+namespace {
+
+TEST(UrlPartsTest, TakesSchemeAsWrittenAndHostWhenPresent) {
+  struct Row {
+    const char* name;
+    const char* url;
+    const char* scheme;
+    std::optional<std::string> host;
+  };
+  const Row rows[] = {
+      {"https with port and path", "https://app.example.com:8443/a?q#f", "https", "app.example.com"},
+      {"capital scheme kept", "HTTPS://Example.COM/", "HTTPS", "Example.COM"},
+      {"file URL has no host", "file:///etc/passwd", "file", std::nullopt},
+      {"file URL with a host", "file://server/share", "file", "server"},
+      {"mailto has no host", "mailto:a@example.com", "mailto", std::nullopt},
+      {"about:blank", "about:blank", "about", std::nullopt},
+      {"data URL", "data:text/html,hi", "data", std::nullopt},
+      {"IPv6 host without brackets", "http://[::1]:8080/", "http", "::1"},
+      {"relative text", "/just/a/path", "", std::nullopt},
+      {"empty text", "", "", std::nullopt},
+  };
+  for (const auto& [name, url, scheme, host] : rows) {
+    const UrlParts parts = urlParts(url);
+    EXPECT_EQ(parts.scheme, scheme) << name;
+    EXPECT_EQ(parts.host, host) << name;
+  }
+}
+
+TEST(AppendPathComponentTest, PutsExactlyOneSlashAndEscapes) {
+  struct Row {
+    const char* name;
+    const char* base;
+    const char* relative;
+    std::optional<std::string> expected;
+  };
+  const Row rows[] = {
+      {"base ends with slash", "https://app.tidewick.app/", "api/tasks", "https://app.tidewick.app/api/tasks"},
+      {"base without slash", "https://h.example/app", "api/tasks", "https://h.example/app/api/tasks"},
+      {"base with empty path", "http://127.0.0.1:8080", "api/tasks", "http://127.0.0.1:8080/api/tasks"},
+      {"unsafe characters escaped, slash kept", "https://h/", "api/tasks/a b/c?d#e%\u00e9",
+       "https://h/api/tasks/a%20b/c%3Fd%23e%25%C3%A9"},
+      {"escapes in the base path kept", "https://h/a%2Fb/", "x", "https://h/a%2Fb/x"},
+      {"query of the base kept", "https://h/app/?lang=en", "api/tasks", "https://h/app/api/tasks?lang=en"},
+      {"not an absolute URL", "app.tidewick.app", "api/tasks", std::nullopt},
+  };
+  for (const auto& [name, base, relative, expected] : rows) {
+    EXPECT_EQ(appendPathComponent(base, relative), expected) << name;
+  }
+}
+
+}  // namespace
+}  // namespace tidewick

@@ -1,0 +1,56 @@
+#include "shell/window_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace tidewick {
+namespace {
+
+TEST(WindowContentSizeTest, ScalesTheVisibleFrameWithinBounds) {
+  struct Row {
+    const char* name;
+    std::optional<Size> visibleFrame;
+    Size expected;
+  };
+  const Row rows[] = {
+      {"full HD: width capped", Size{1920, 1055}, Size{1400, 949.5}},
+      {"small screen: both scaled", Size{1280, 775}, Size{1088, 697.5}},
+      {"large screen: both capped", Size{2560, 1415}, Size{1400, 950}},
+      {"no screen", std::nullopt, Size{1280, 860}},
+  };
+  for (const auto& [name, visibleFrame, expected] : rows) {
+    const Size got = windowContentSize(visibleFrame);
+    EXPECT_DOUBLE_EQ(got.width, expected.width) << name;
+    EXPECT_DOUBLE_EQ(got.height, expected.height) << name;
+  }
+}
+
+// The step is applied first and the bound after it, so the zoom lands exactly on a bound.
+TEST(ZoomTest, StepsAndClampsToTheBounds) {
+  struct Row {
+    const char* name;
+    double (*command)(double);
+    double from;
+    double expected;
+  };
+  const Row rows[] = {
+      {"in from 1.0", zoomedIn, 1.0, 1.1},
+      {"in from 1.95 lands on the top", zoomedIn, 1.95, 2.0},
+      {"in at the top stays", zoomedIn, 2.0, 2.0},
+      {"in above the top comes down to it", zoomedIn, 3.0, 2.0},
+      {"out from 1.0", zoomedOut, 1.0, 0.9},
+      {"out from 0.55 lands on the bottom", zoomedOut, 0.55, 0.5},
+      {"out at the bottom stays", zoomedOut, 0.5, 0.5},
+      {"no rounding to tenths", zoomedIn, 1.234, 1.334},
+  };
+  for (const auto& [name, command, from, expected] : rows) {
+    EXPECT_DOUBLE_EQ(command(from), expected) << name;
+  }
+  EXPECT_EQ(zoomedIn(1.95), kMaxZoom) << "exactly the bound";
+  EXPECT_EQ(zoomedOut(0.55), kMinZoom) << "exactly the bound";
+  EXPECT_DOUBLE_EQ(zoomedOut(zoomedIn(1.0)), 1.0) << "in then out returns";
+}
+
+}  // namespace
+}  // namespace tidewick
