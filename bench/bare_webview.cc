@@ -1,10 +1,10 @@
 // Baseline for the desktop measurements: one GTK window holding one WebKit view with every default, nothing
 // else. Whatever tidewick costs above this is its own doing.
 //
-//   bare_webview <url> <snapshot.png>
+//   bare_webview <url> [<snapshot.png>]
 //
-// 3.0 s after each finished load it writes a PNG of the visible region, as tidewick does with --snapshot, so
-// both programs are timed by the same outside signal.
+// Given a path, 3.0 s after each finished load it writes a PNG of the visible region, as tidewick does with
+// --snapshot.
 #include <cairo.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -39,11 +39,11 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <url> <snapshot.png>\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s <url> [<snapshot.png>]\n", argv[0]);
     return 2;
   }
-  snapshotPath = argv[2];
+  if (argc == 3) snapshotPath = argv[2];
   gtk_init(&argc, &argv);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   GtkWidget* view = webkit_web_view_new();
-  g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), nullptr);
+  if (snapshotPath) g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), nullptr);
   gtk_container_add(GTK_CONTAINER(window), view);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
   gtk_widget_show_all(window);

@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
-"""Startup time and memory of tidewick against a bare GTK + WebKit window (bench/bare_webview).
+"""Start-up, memory and CPU of tidewick against a bare GTK + WebKit window (bench/bare_webview) and Chromium --app.
 
-Both programs run on the same private desktop (Xvfb, openbox, session bus) against the same demo service, each
-with fresh HOME and XDG directories, alternating so that drift in the machine hits both alike.
+Every program runs on the same private desktop (Xvfb, openbox, session bus) against the same demo page, each
+with fresh HOME and XDG directories, interleaved so that drift in the machine's load hits all alike:
 
-  startup  = (moment the snapshot file appears) - 3.0 s - (moment the process was spawned)
-  request  = (moment the page's request reaches the demo service) - (moment the process was spawned)
-  memory   = Pss (and Rss, private dirty) summed over the program and all its descendants, 2 s after the
-             snapshot appears
+  tidewick      the program as built
+  bare          the bare window with WebKit's defaults
+  bare-nocomp   the bare window with WEBKIT_DISABLE_COMPOSITING_MODE=1, a reference
+  chromium      Chromium --app (only where `chromium` is installed)
 
-This is a measurement tool, not a test: it has no pass mark and is not registered with CTest.
+  start-up   = (moment the page's load event reaches the demo service) - (moment the process was spawned)
+  CPU        = user + system CPU summed over the program and all its descendants, in [load, load + 30 s]
+               and, as idle CPU, in [load + 30 s, load + 60 s]
+  memory     = Pss (and Rss, private dirty) and process count of the tree at load + 5 s
 
-  python3 bench/measure_desktop.py [--runs N] [--warmup W] [--build DIR] [--detail] [--bus-log FILE]
+It prints medians per program and the ratios against the goals. This is a measurement tool, not a test: it is
+not registered with CTest.
+
+  python3 bench/measure_desktop.py [--runs N] [--warmup W] [--programs a,b] [--window S] [--build DIR] [--detail]
 
 Without a session bus it re-runs itself under dbus-run-session; on a bus shared with a running tidewick, the
 launch would be handed over to that one instead. Processes the bus starts for a program during its run
@@ -32,11 +38,14 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
 import harness  # noqa: E402  (the end-to-end tests' desktop session, reused for the display and demo service)
 
-SNAPSHOT_DELAY = 3.0
 POLL = 0.010
-SETTLE = 2.0
-SNAPSHOT_TIMEOUT = 60.0
-PROGRAMS = ("tidewick", "bare_webview")
+SAMPLE = 0.5
+MEMORY_AFTER = 5.0
+LOAD_TIMEOUT = 60.0
+LOAD_NOTE = 'NOTE "onload"'
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+CHROMIUM = shutil.which("chromium")
+ALL_PROGRAMS = ("tidewick", "bare", "bare-nocomp", "chromium")
 OUTPUT_VARIABLE = "TIDEWICK_BENCH_OUTPUT_FDS"
 
 
@@ -153,31 +162,63 @@ def terminate_tree(process):
                 pass
 
 
-def page_requested(demo_log, offset):
-    """Whether the home page's request has reached the demo service since `offset` of its log."""
+def cpu_ticks(pid):
+    """User plus system CPU of one process in clock ticks; None for a process that has gone."""
+    try:
+        stat = Path(f"/proc/{pid}/stat").read_text()
+    except OSError:
+        return None
+    fields = stat.rpartition(")")[2].split()
+    return int(fields[11]) + int(fields[12])
+
+
+class CpuTracker:
+    """CPU of a process tree, including processes that joined it late: the last reading of every pid ever seen
+    in the tree. Sampled often, so a helper that exits between two samples loses at most one interval."""
+
+    def __init__(self, root):
+        self.root = root
+        self.last = {}
+
+    def sample(self):
+        for pid in descendants(self.root):
+            ticks = cpu_ticks(pid)
+            if ticks is not None:
+                self.last[pid] = max(ticks, self.last.get(pid, 0))
+        return self.total_ms()
+
+    def total_ms(self):
+        return sum(self.last.values()) * 1000.0 / CLOCK_TICKS
+
+
+def loaded(demo_log, offset):
+    """Whether the page's load event has been reported to the demo service since `offset` of its log."""
     try:
         with open(demo_log, "rb") as log:
             log.seek(offset)
             text = log.read().decode(errors="replace")
     except OSError:
         return False
-    return any(line.startswith(("REQ GET / ", "REQ GET /?")) for line in text.splitlines())
+    return any(line.startswith(LOAD_NOTE) for line in text.splitlines())
 
 
 # One run
 
 class Bench:
-    def __init__(self, session, build):
+    def __init__(self, session, build, window):
         self.session = session
         self.build = build
+        self.window = window
         self.count = 0
+        # The page reports its load event to the service (the demo page's "onload" scenario).
+        self.url = session.base + "?e2e=onload"
         # tidewick reads its service address beside its own binary: one private prefix for all runs.
         prefix = session.root / "prefix"
         (prefix / "bin").mkdir(parents=True)
         (prefix / "share" / "tidewick").mkdir(parents=True)
         self.tidewick = prefix / "bin" / "tidewick"
         shutil.copy2(build / "bin" / "tidewick", self.tidewick)
-        (prefix / "share" / "tidewick" / "info.json").write_text('{"TidewickURL": "%s"}\n' % session.base)
+        (prefix / "share" / "tidewick" / "info.json").write_text('{"TidewickURL": "%s"}\n' % self.url)
         self.bare = build / "bench" / "bare_webview"
 
     def fresh_environment(self, run_dir):
@@ -194,55 +235,74 @@ class Bench:
             Path(env[key]).mkdir(parents=True, exist_ok=True)
         return env
 
+    def command(self, program, run_dir, env):
+        if program == "tidewick":
+            return [str(self.tidewick)]
+        if program == "bare":
+            return [str(self.bare), self.url]
+        if program == "bare-nocomp":
+            env["WEBKIT_DISABLE_COMPOSITING_MODE"] = "1"
+            return [str(self.bare), self.url]
+        # Chromium as root needs --no-sandbox; the rest keeps it from working on things other than the page.
+        return [CHROMIUM, "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", "--no-default-browser-check",
+                f"--user-data-dir={run_dir / 'chromium'}", "--window-size=1360,900", f"--app={self.url}"]
+
     def run(self, program):
         self.count += 1
         run_dir = self.session.root / f"run{self.count:02d}-{program}"
         run_dir.mkdir()
         env = self.fresh_environment(run_dir)
-        snapshot = run_dir / "shot.png"
-        if program == "tidewick":
-            argv = [str(self.tidewick), "--snapshot", str(snapshot)]
-        else:
-            argv = [str(self.bare), self.session.base, str(snapshot)]
+        argv = self.command(program, run_dir, env)
         log_path = run_dir / "program.log"
         before = set(parent_map())
         demo_log = self.session.root / "demo.log"
         offset = demo_log.stat().st_size if demo_log.exists() else 0
-        requested = None
         with open(log_path, "wb") as log:
             started = time.monotonic()
             process = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                                        env=env, cwd=run_dir)
+        cpu = CpuTracker(process.pid)
         try:
-            deadline = started + SNAPSHOT_TIMEOUT
-            while not snapshot.exists():
-                if requested is None and page_requested(demo_log, offset):
-                    requested = time.monotonic()
+            deadline = started + LOAD_TIMEOUT
+            next_sample = started
+            while not loaded(demo_log, offset):
                 if process.poll() is not None:
-                    raise harness.Failure(f"{program} exited with {process.returncode} before its snapshot")
+                    raise harness.Failure(f"{program} exited with {process.returncode} before the page loaded")
                 if time.monotonic() > deadline:
-                    raise harness.Failure(f"{program} wrote no snapshot in {SNAPSHOT_TIMEOUT:.0f} s")
+                    raise harness.Failure(f"{program}: the page did not load in {LOAD_TIMEOUT:.0f} s")
+                if time.monotonic() >= next_sample:
+                    cpu.sample()
+                    next_sample += SAMPLE
                 time.sleep(POLL)
-            appeared = time.monotonic()
-            if requested is None and page_requested(demo_log, offset):
-                requested = appeared  # within the last poll; only a very slow first load gets here
-            time.sleep(SETTLE)
-            rows = tree_memory(process.pid)
-            tree = {row["pid"] for row in rows}
-            outside = bus_started(before, tree, self.session.env["DBUS_SESSION_BUS_ADDRESS"])
-            others = foreign_webkit(tree)
-            width, height, colours = harness.png_facts(snapshot)
+            load = time.monotonic()
+            at_load = cpu.sample()
+            rows = outside = None
+            marks = {}
+            for mark, offset_s in (("memory", MEMORY_AFTER), ("after", self.window), ("idle", 2 * self.window)):
+                while time.monotonic() < load + offset_s:
+                    time.sleep(min(SAMPLE, max(0.0, load + offset_s - time.monotonic())))
+                    cpu.sample()
+                if mark == "memory":
+                    rows = tree_memory(process.pid)
+                    tree = {row["pid"] for row in rows}
+                    outside = bus_started(before, tree, self.session.env["DBUS_SESSION_BUS_ADDRESS"])
+                    others = foreign_webkit(tree)
+                marks[mark] = cpu.sample()
+                if process.poll() is not None:
+                    raise harness.Failure(f"{program} exited with {process.returncode} after the page loaded")
         except BaseException:
             tail = log_path.read_text(errors="replace").splitlines()[-20:]
             print(f"--- {program} log ---\n" + "\n".join(tail), file=sys.stderr)
             raise
         finally:
             terminate_tree(process)
-        harness.check(colours > 1, f"{program}: blank snapshot")
         return {
             "program": program,
-            "startup_ms": (appeared - SNAPSHOT_DELAY - started) * 1000.0,
-            "request_ms": ((requested or appeared) - started) * 1000.0,
+            "startup_ms": (load - started) * 1000.0,
+            "startup_cpu_ms": at_load,
+            "cpu_after_ms": marks["after"] - at_load,
+            "cpu_idle_ms": marks["idle"] - marks["after"],
             "pss_mib": sum(row["pss"] for row in rows),
             "rss_mib": sum(row["rss"] for row in rows),
             "dirty_mib": sum(row["dirty"] for row in rows),
@@ -250,54 +310,88 @@ class Bench:
             "rows": rows,
             "outside": outside,
             "foreign_webkit": others,
-            "size": f"{width}x{height}",
         }
 
 
 # Report
 
+KEYS = ("startup_ms", "startup_cpu_ms", "cpu_after_ms", "cpu_idle_ms", "pss_mib", "rss_mib", "dirty_mib",
+        "processes")
+
+
 def summary(runs):
-    startup = [r["startup_ms"] for r in runs]
-    return {
-        "startup": statistics.median(startup),
-        "startup_min": min(startup),
-        "startup_max": max(startup),
-        "request": statistics.median(r["request_ms"] for r in runs),
-        "pss": statistics.median(r["pss_mib"] for r in runs),
-        "rss": statistics.median(r["rss_mib"] for r in runs),
-        "dirty": statistics.median(r["dirty_mib"] for r in runs),
-        "processes": statistics.median(r["processes"] for r in runs),
-    }
+    return {key: statistics.median(r[key] for r in runs) for key in KEYS}
 
 
-COLUMNS = (  # heading, summary key, format, shown as a difference
-    ("startup ms", "startup", "{:.0f}", True),
-    ("min", "startup_min", "{:.0f}", False),
-    ("max", "startup_max", "{:.0f}", False),
-    ("request ms", "request", "{:.0f}", True),
-    ("PSS MiB", "pss", "{:.1f}", True),
-    ("RSS MiB", "rss", "{:.1f}", True),
-    ("PrivDirty", "dirty", "{:.1f}", True),
-    ("procs", "processes", "{:.0f}", True),
+COLUMNS = (  # heading, summary key, format
+    ("start-up ms", "startup_ms", "{:.0f}"),
+    ("CPU to load", "startup_cpu_ms", "{:.0f}"),
+    ("CPU +30 s", "cpu_after_ms", "{:.0f}"),
+    ("idle CPU", "cpu_idle_ms", "{:.0f}"),
+    ("PSS MiB", "pss_mib", "{:.1f}"),
+    ("RSS MiB", "rss_mib", "{:.1f}"),
+    ("PrivDirty", "dirty_mib", "{:.1f}"),
+    ("procs", "processes", "{:.0f}"),
 )
 
 
-def print_table(results, runs, warmup):
+def machine_facts():
+    model = "?"
+    for line in Path("/proc/cpuinfo").read_text().splitlines():
+        if line.startswith("model name"):
+            model = line.partition(":")[2].strip()
+            break
+    return f"{os.cpu_count()} CPUs, {model}"
+
+
+def load_average():
+    return " ".join(Path("/proc/loadavg").read_text().split()[:3])
+
+
+def print_table(results, args, loads):
     print()
-    print(f"{runs} runs each, alternating, after {warmup} warm-up run(s) each that are not counted.")
-    print("Medians; min and max are of startup. request ms: from spawn until the page's request reached the service;")
-    print("PrivDirty: private dirty pages, which unlike PSS do not shrink when other programs map the same libraries.")
+    print(f"Machine: {machine_facts()}; load average (1, 5, 15 min) at start {loads[0]}, at end {loads[-1]}, "
+          f"highest 1-min {max(float(l.split()[0]) for l in loads):.2f}.")
+    print(f"{args.runs} runs each, interleaved, after {args.warmup} uncounted warm-up run(s) each. Medians.")
+    print(f"start-up: exec to the page's load event. CPU to load: the tree's CPU until then. CPU +{args.window:.0f} s:"
+          f" the tree's CPU in [load, load + {args.window:.0f} s]; idle CPU: in [load + {args.window:.0f} s, "
+          f"load + {2 * args.window:.0f} s].")
+    print(f"PSS, RSS, private dirty pages and processes of the tree at load + {MEMORY_AFTER:.0f} s. CPU in ms.")
     widths = [max(9, len(heading) + 2) for heading, *_ in COLUMNS]
     header = f"{'':<14}" + "".join(f"{heading:>{w}}" for (heading, *_), w in zip(COLUMNS, widths))
     print(header)
     print("-" * len(header))
-    sums = {name: summary(results[name]) for name in PROGRAMS}
-    for name in PROGRAMS:
-        print(f"{name:<14}" + "".join(f"{fmt.format(sums[name][key]):>{w}}"
-                                      for (_, key, fmt, _), w in zip(COLUMNS, widths)))
-    a, b = sums["tidewick"], sums["bare_webview"]
-    signed = [fmt.replace("{:", "{:+").format(a[key] - b[key]) if diff else "" for _, key, fmt, diff in COLUMNS]
-    print(f"{'difference':<14}" + "".join(f"{text:>{w}}" for text, w in zip(signed, widths)))
+    sums = {name: summary(runs) for name, runs in results.items() if runs}
+    for name, values in sums.items():
+        print(f"{name:<14}" + "".join(f"{fmt.format(values[key]):>{w}}" for (_, key, fmt), w in zip(COLUMNS, widths)))
+    print_goals(sums)
+
+
+def print_goals(sums):
+    if "tidewick" not in sums or "bare" not in sums:
+        return
+    ours, bare, chromium = sums["tidewick"], sums["bare"], sums.get("chromium")
+    goals = [  # what, ours, reference, reference's name, highest ratio
+        ("tree PSS at load + 5 s", ours["pss_mib"], bare["pss_mib"], "bare default", 0.7),
+        ("CPU in the 30 s after load", ours["cpu_after_ms"], bare["cpu_after_ms"], "bare default", 0.1),
+    ]
+    if chromium:
+        goals.append(("CPU in the 30 s after load", ours["cpu_after_ms"], chromium["cpu_after_ms"], "chromium", 1.0))
+    goals += [
+        ("start-up (exec to load event)", ours["startup_ms"], bare["startup_ms"], "bare default", 1.0),
+        ("idle CPU, a later 30 s", ours["cpu_idle_ms"], bare["cpu_idle_ms"], "bare default", 1.0),
+    ]
+    print()
+    print(f"{'goal':<32}{'against':<14}{'ratio':>8}{'target':>10}  met")
+    for what, value, reference, name, limit in goals:
+        if reference > 0:
+            ratio = value / reference
+            shown = f"{ratio:.2f}x"
+        else:
+            ratio = 0.0 if value == 0 else float("inf")
+            shown = "0 / 0" if value == 0 else "n/a"
+        print(f"{what:<32}{name:<14}{shown:>8}{'<= ' + format(limit, '.2f') + 'x':>10}  "
+              f"{'yes' if ratio <= limit else 'NO'}")
 
 
 def print_run(result, detail, note=""):
@@ -307,9 +401,10 @@ def print_run(result, detail, note=""):
         extras += f"  +{len(outside)} started on the bus ({sum(r['pss'] for r in outside):.1f} MiB PSS)"
     if result["foreign_webkit"]:
         extras += f"  [{result['foreign_webkit']} other WebKit processes running]"
-    print(f"{result['program']:<14}startup {result['startup_ms']:5.0f} ms  request {result['request_ms']:5.0f} ms  "
-          f"PSS {result['pss_mib']:6.1f}  RSS {result['rss_mib']:6.1f}  PrivDirty {result['dirty_mib']:6.1f} MiB  "
-          f"{result['processes']} procs  {result['size']}{extras}{note}", flush=True)
+    print(f"{result['program']:<12}start-up {result['startup_ms']:5.0f} ms  CPU to load {result['startup_cpu_ms']:5.0f}"
+          f"  +30 s {result['cpu_after_ms']:6.0f}  idle {result['cpu_idle_ms']:5.0f} ms  PSS {result['pss_mib']:6.1f}"
+          f"  PrivDirty {result['dirty_mib']:6.1f} MiB  {result['processes']} procs  load {load_average()}"
+          f"{extras}{note}", flush=True)
     if detail:
         for row, tag in [(row, "") for row in result["rows"]] + [(row, "  (started on the bus)") for row in outside]:
             print(f"    {row['pid']:>8} {row['name']:<16} PSS {row['pss']:6.1f}  RSS {row['rss']:6.1f}  "
@@ -318,11 +413,14 @@ def print_run(result, detail, note=""):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--runs", type=int, default=5, help="measured runs of each program (default 5)")
+    parser.add_argument("--runs", type=int, default=7, help="measured runs of each program (default 7)")
     parser.add_argument("--warmup", type=int, default=1,
                         help="unmeasured runs of each program first, so neither pays for a cold page cache")
     parser.add_argument("--build", type=Path, default=harness.BUILD, help="build directory (default build/)")
     parser.add_argument("--detail", action="store_true", help="list every process of each run")
+    parser.add_argument("--programs", default=",".join(ALL_PROGRAMS),
+                        help="which of " + ", ".join(ALL_PROGRAMS) + " to run (chromium only where installed)")
+    parser.add_argument("--window", type=float, default=30.0, help="length of each CPU window in s (default 30)")
     parser.add_argument("--bus-log", help="where the private session bus and its services write (default: nowhere)")
     args = parser.parse_args()
     # A plain kill still takes the desktop, the service and the program tree down with us.
@@ -347,28 +445,32 @@ def main():
             os.dup2(fd, target)
             os.close(fd)
 
+    programs = [name for name in args.programs.split(",") if name in ALL_PROGRAMS and (name != "chromium" or CHROMIUM)]
     for path in (args.build / "bin" / "tidewick", args.build / "bench" / "bare_webview"):
         if not path.exists():
             sys.exit(f"{path} is missing: build with cmake --build --preset default -j2")
     harness.DEMO = args.build / "tools" / "demo-service" / "tidewick-demo-service"
 
     session = harness.Session()
-    results = {name: [] for name in PROGRAMS}
+    results = {name: [] for name in programs}
+    loads = [load_average()]
+    print(f"Machine: {machine_facts()}; load average {loads[0]}", flush=True)
     try:
         session._start_display()
         session._start_demo_service()
-        bench = Bench(session, args.build)
+        bench = Bench(session, args.build, args.window)
         for _ in range(args.warmup):
-            for name in PROGRAMS:
+            for name in programs:
                 print_run(bench.run(name), args.detail, "  (warm-up, not counted)")
         for _ in range(args.runs):
-            for name in PROGRAMS:
+            for name in programs:
                 result = bench.run(name)
                 results[name].append(result)
+                loads.append(load_average())
                 print_run(result, args.detail)
     finally:
         session.__exit__(None, None, None)
-    print_table(results, args.runs, args.warmup)
+    print_table(results, args, loads)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 
 #include "net/url.h"
 #include "gtk/gobject_ptr.h"
+#include "gtk/rendering_facts.h"
 
 namespace tidewick::gtk {
 namespace {
@@ -51,6 +52,9 @@ GtkWebView::GtkWebView() {
   // Without it a page's window.open never reaches us, and the link would silently go nowhere.
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
   webkit_settings_set_enable_media_stream(settings.get(), TRUE);
+  if (chooseCompositing(readRenderingFacts()) == Compositing::Off) {
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   ObjectPtr<WebKitWebsitePolicies> policies{
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr)};
 

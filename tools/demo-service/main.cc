@@ -216,6 +216,8 @@ void handleRequest(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*
     signOut(service, msg);
   } else if (get && (path == "/outside" || path == "/popup")) {
     respond(msg, SOUP_STATUS_OK, kHtml, otherSitePage());
+  } else if (get && path == "/rendering") {
+    respond(msg, SOUP_STATUS_OK, kHtml, renderingPage());
   } else if (get && path == "/api/tasks") {
     serveTasks(service, msg);
   } else if (post && path.starts_with(kTaskPrefix) && path.size() > kTaskPrefix.size()) {

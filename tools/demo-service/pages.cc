@@ -186,6 +186,8 @@ constexpr std::string_view kScenarioRunner = R"html(<script>
       const p = prompt('Your name?', 'def');
       note(JSON.stringify({confirm: c, prompt: p}));
     },
+    // Marks the load event in the log, for the desktop benchmark's start-up time.
+    onload: function () { note('onload'); },
     media: function () {
       Promise.resolve()
         .then(function () { return navigator.mediaDevices.getUserMedia({audio: true, video: true}); })
@@ -258,6 +260,40 @@ std::string otherSitePage() {
   window.addEventListener('load', function () {
     fetch('/api/note', {method: 'POST', body: 'outside-shown:' + location.pathname + location.search});
   });
+</script>
+)html");
+}
+
+std::string renderingPage() {
+  return simplePage("Rendering check", R"html(<style>
+  .row { display: flex; gap: 1.5rem; align-items: center; margin: 1rem 0; }
+  .card { width: 8rem; height: 5rem; border-radius: 8px; background: linear-gradient(135deg, #2f6fde, #8a3ffc);
+          color: #fff; display: grid; place-items: center; font-weight: 600; }
+  #rotated { transform: rotate(-8deg); }
+  #scaled { transform: scale(.8) skewX(10deg); }
+  #perspective { transform: perspective(400px) rotateY(35deg); }
+  #clip { width: 320px; height: 180px; background: #101820; }
+  #long-list { height: 14rem; overflow-y: scroll; margin: 0; padding: 0 .5rem; list-style: none; background: #fff; }
+  #long-list li { padding: .2rem 0; border-bottom: 1px solid #e3e7eb; }
+  #long-list li:nth-child(odd) { background: #f7f9fb; }
+</style>
+<main>
+<h1>Rendering check</h1>
+<div class="row"><div class="card" id="rotated">rotate</div><div class="card" id="scaled">scale + skew</div>
+<div class="card" id="perspective">3D</div></div>
+<div class="row"><video id="clip" muted playsinline poster="data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='320' height='180'%3E%3Crect width='320' height='180' fill='%23203040'/%3E%3Ccircle cx='160' cy='90' r='50' fill='%23f2b33d'/%3E%3C/svg%3E"></video>
+<p>A video element with a poster frame.</p></div>
+<ul id="long-list"></ul>
+</main>
+<script>
+  // A long list, scrolled part way down once the page has loaded.
+  const list = document.getElementById('long-list');
+  for (let i = 1; i <= 400; ++i) {
+    const item = document.createElement('li');
+    item.textContent = 'Item ' + i;
+    list.appendChild(item);
+  }
+  window.addEventListener('load', function () { list.scrollTop = 2400; });
 </script>
 )html");
 }

@@ -15,6 +15,10 @@ std::string appPage(unsigned port, const std::optional<std::string>& userName);
 /// The page of the "other site" (/outside and /popup).
 std::string otherSitePage();
 
+/// A page of CSS transforms, a video element and a long list scrolled part way down: what a change of the web
+/// view's rendering settings must draw the same.
+std::string renderingPage();
+
 /// The join page for `code` (raw text; it is escaped here).
 std::string joinPage(std::string_view code);
 
