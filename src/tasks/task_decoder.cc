@@ -110,6 +110,16 @@ struct OptionalText {
   }
 };
 
+// The whole Task, for emplace_back: the conversion returns it as a prvalue, built right in the vector's storage,
+// also where the compiler cannot initialise an aggregate from parentheses (clang before 16).
+struct TaskFromView {
+  const TaskView& view;
+  operator Task() const {
+    return Task{Text{view.id}, Text{view.title}, OptionalText{view.date}, OptionalText{view.db},
+                OptionalText{view.priority}};
+  }
+};
+
 // Collects every task, for decodeTaskList.
 class ListSink final : public TaskViewSink {
  public:
@@ -126,9 +136,7 @@ class ListSink final : public TaskViewSink {
 
 }  // namespace
 
-void TaskView::appendTo(std::vector<Task>& tasks) const {
-  tasks.emplace_back(Text{id}, Text{title}, OptionalText{date}, OptionalText{db}, OptionalText{priority});
-}
+void TaskView::appendTo(std::vector<Task>& tasks) const { tasks.emplace_back(TaskFromView{*this}); }
 
 bool decodeTaskViews(std::string_view body, TaskViewSink& sink) {
   element root;
