@@ -1,6 +1,7 @@
 // Entry point: settles the service address, creates the one controller and runs GTK's main loop.
 #include <gtk/gtk.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,17 @@ std::string executablePath(const char* argv0) {
 }
 
 // <prefix>/bin/tidewick reads <prefix>/share/tidewick/info.json; the build tree has the same shape.
-std::optional<std::string> readConfiguredBaseUrl(const std::string& executable) {
+std::string infoJsonPath(const std::string& executable) {
   gtk::GCharPtr binDirectory{g_path_get_dirname(executable.c_str())};
   gtk::GCharPtr info{g_build_filename(binDirectory.get(), "..", "share", "tidewick", "info.json", nullptr)};
+  gtk::GCharPtr canonical{g_canonicalize_filename(info.get(), nullptr)};
+  return canonical.get();
+}
+
+std::optional<std::string> readConfiguredBaseUrl(const std::string& infoPath) {
   gchar* contents = nullptr;
   gsize length = 0;
-  if (!g_file_get_contents(info.get(), &contents, &length, nullptr)) return std::nullopt;
+  if (!g_file_get_contents(infoPath.c_str(), &contents, &length, nullptr)) return std::nullopt;
   gtk::GCharPtr owned{contents};
   return configuredBaseUrl(std::string_view(contents, length));
 }
@@ -60,7 +66,19 @@ void onOpen(GApplication*, GFile** files, gint count, const gchar*, gpointer dat
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv, argv + argc);
   const std::string executable = executablePath(argv[0]);
-  const ServiceAddress address = resolveServiceAddress(readConfiguredBaseUrl(executable));
+  const std::string infoPath = infoJsonPath(executable);
+  // Answered before GTK starts: no display is needed, and a running instance is not contacted.
+  switch (commandLineRequest(arguments)) {
+    case CommandLineRequest::kHelp:
+      std::fputs(usageText(infoPath).c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLineRequest::kVersion:
+      std::fputs(versionText(TIDEWICK_VERSION).c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLineRequest::kRun:
+      break;
+  }
+  const ServiceAddress address = resolveServiceAddress(readConfiguredBaseUrl(infoPath));
 
   GtkApplication* application = gtk_application_new("app.tidewick.Tidewick", G_APPLICATION_HANDLES_OPEN);
   g_set_application_name("Tidewick");

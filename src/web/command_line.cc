@@ -1,5 +1,7 @@
 #include "web/command_line.h"
 
+#include "shell/service_address.h"
+
 namespace tidewick {
 
 std::optional<std::string> snapshotPath(const std::vector<std::string>& args) {
@@ -24,6 +26,59 @@ std::vector<std::string> applicationArguments(const std::vector<std::string>& ar
     forwarded.push_back(args[i]);
   }
   return forwarded;
+}
+
+CommandLineRequest commandLineRequest(const std::vector<std::string>& args) {
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == kSnapshotSwitch) {
+      ++i;  // a snapshot may be called "--help"
+    } else if (args[i] == kHelpSwitch) {
+      return CommandLineRequest::kHelp;
+    } else if (args[i] == kVersionSwitch) {
+      return CommandLineRequest::kVersion;
+    }
+  }
+  return CommandLineRequest::kRun;
+}
+
+std::string usageText(std::string_view infoJsonPath) {
+  std::string text =
+      "Usage: tidewick [--snapshot <path>] [tidewick://join/<code>]\n"
+      "       tidewick --help | --version\n"
+      "\n"
+      "The Tidewick assistant's web app in a window, and today's tasks in the tray.\n"
+      "Starting tidewick again hands over to the one already running; Alt+Space\n"
+      "shows or hides the window.\n"
+      "\n"
+      "Options:\n"
+      "  --snapshot <path>  write a PNG of the page to <path> three seconds after\n"
+      "                     every finished page load\n"
+      "  --help             print this help and exit\n"
+      "  --version          print the version and exit\n"
+      "Other arguments that start with \"-\" are ignored.\n"
+      "\n"
+      "Links:\n"
+      "  tidewick://join/<code>  opens the service's join page for <code>\n"
+      "                          (10 to 100 of A-Z a-z 0-9 _ -)\n"
+      "\n"
+      "Configuration:\n"
+      "  The service's address is the \"TidewickURL\" entry of\n"
+      "    ";
+  text += infoJsonPath;
+  text +=
+      "\n"
+      "  (<prefix>/share/tidewick/info.json for <prefix>/bin/tidewick).\n"
+      "  Without one: ";
+  text += kDefaultBaseUrl;
+  text += "\n";
+  return text;
+}
+
+std::string versionText(std::string_view version) {
+  std::string text = "tidewick ";
+  text += version;
+  text += "\n";
+  return text;
 }
 
 }  // namespace tidewick

@@ -1,4 +1,4 @@
-// The command line: the snapshot switch, and what GApplication may see.
+// The command line: the snapshot switch, help and version, and what GApplication may see.
 #pragma once
 
 #include <optional>
@@ -9,6 +9,8 @@
 namespace tidewick {
 
 inline constexpr std::string_view kSnapshotSwitch = "--snapshot";
+inline constexpr std::string_view kHelpSwitch = "--help";
+inline constexpr std::string_view kVersionSwitch = "--version";
 
 /// The argument after the first exact "--snapshot", unchanged (it may itself start with "--"). Nothing when the
 /// switch is absent or is the last argument. `args` is the whole argument list, the program path first.
@@ -17,5 +19,18 @@ std::optional<std::string> snapshotPath(const std::vector<std::string>& args);
 /// The arguments handed to GApplication, which rejects options it does not know: the program path, then every
 /// argument that is neither an option nor the value of a "--snapshot" (the links to open).
 std::vector<std::string> applicationArguments(const std::vector<std::string>& args);
+
+enum class CommandLineRequest { kRun, kHelp, kVersion };
+
+/// Whether the command line asks for the usage or the version instead of running: the first exact "--help" or
+/// "--version" counts, except where it is the value of a "--snapshot". Other options change nothing.
+CommandLineRequest commandLineRequest(const std::vector<std::string>& args);
+
+/// What "--help" prints: the switches, the link form and where the service address comes from. `infoJsonPath` is
+/// the bundle information document this program reads.
+std::string usageText(std::string_view infoJsonPath);
+
+/// What "--version" prints: the program's name and `version`, one line.
+std::string versionText(std::string_view version);
 
 }  // namespace tidewick

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,72 @@ TEST(ApplicationArgumentsTest, KeepsProgramAndLinksOnly) {
   for (const auto& [name, args, expected] : rows) {
     EXPECT_EQ(applicationArguments(args), expected) << name;
   }
+}
+
+// Help and version end the program before anything starts, so a value or a near miss must not trigger them.
+TEST(CommandLineRequestTest, FirstHelpOrVersionSwitchCounts) {
+  using enum CommandLineRequest;
+  struct Row {
+    const char* name;
+    Args args;
+    CommandLineRequest request;
+  };
+  const Row rows[] = {
+      {"program only", {"tidewick"}, kRun},
+      {"empty list", {}, kRun},
+      {"help", {"tidewick", "--help"}, kHelp},
+      {"version", {"tidewick", "--version"}, kVersion},
+      {"help before version", {"tidewick", "--help", "--version"}, kHelp},
+      {"version before help", {"tidewick", "--version", "--help"}, kVersion},
+      {"after a link", {"tidewick", "tidewick://join/ABCDEFGHIJ", "--version"}, kVersion},
+      {"after a snapshot and its value", {"tidewick", "--snapshot", "x.png", "--help"}, kHelp},
+      {"as the snapshot's value", {"tidewick", "--snapshot", "--help"}, kRun},
+      {"as a second snapshot's value", {"tidewick", "--snapshot", "a.png", "--snapshot", "--version"}, kRun},
+      {"the program's own path", {"--help"}, kRun},
+      {"unknown switch ignored", {"tidewick", "--verbose"}, kRun},
+      {"unknown switch before help", {"tidewick", "--verbose", "--help"}, kHelp},
+      {"equals form", {"tidewick", "--help=all"}, kRun},
+      {"letter case counts", {"tidewick", "--Version"}, kRun},
+      {"single dash", {"tidewick", "-help"}, kRun},
+  };
+  for (const auto& [name, args, request] : rows) {
+    EXPECT_EQ(commandLineRequest(args), request) << name;
+  }
+}
+
+TEST(UsageTextTest, NamesSwitchesLinkFormAndConfiguration) {
+  const std::string path = "/opt/tide wick/share/tidewick/info.json";
+  const std::string usage = usageText(path);
+  struct Row {
+    const char* name;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"snapshot switch", "--snapshot <path>"},
+      {"help switch", "--help"},
+      {"version switch", "--version"},
+      {"join link form", "tidewick://join/<code>"},
+      {"configuration entry", "\"TidewickURL\""},
+      {"the document this program reads, as given", "\n    " + path + "\n"},
+      {"built-in service", "https://app.tidewick.app/"},
+  };
+  for (const auto& [name, text] : rows) {
+    EXPECT_NE(usage.find(text), std::string::npos) << name;
+  }
+  ASSERT_TRUE(usage.ends_with('\n'));
+}
+
+// A terminal of the classic width shows it without wrapping.
+TEST(UsageTextTest, FitsEightyColumns) {
+  std::istringstream lines(usageText("/usr/share/tidewick/info.json"));
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
+  }
+}
+
+TEST(VersionTextTest, IsNameAndVersionOnOneLine) {
+  EXPECT_EQ(versionText("1.0"), "tidewick 1.0\n");
+  EXPECT_EQ(versionText("2.13.4"), "tidewick 2.13.4\n");
 }
 
 }  // namespace
