@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -17,6 +18,69 @@ using simdjson::dom::element_type;
 simdjson::dom::parser& threadParser() {
   thread_local simdjson::dom::parser parser;
   return parser;
+}
+
+// Whether `token` is a number as RFC 8259 writes it: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumber(std::string_view token) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
+    return i - start;
+  };
+  if (i < token.size() && token[i] == '-') ++i;
+  if (i < token.size() && token[i] == '0') {
+    ++i;
+  } else if (digits() == 0) {
+    return false;
+  }
+  if (i < token.size() && token[i] == '.') {
+    ++i;
+    if (digits() == 0) return false;
+  }
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == token.size();
+}
+
+bool isNumberChar(char c) {
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// `body` with every well-formed number outside strings written as 0, everything else byte for byte. The decoder
+// reads no number's value (a number where it expects text fails the same as 0 does), so the copy is accepted or
+// rejected exactly as the body would be by a parser that holds numbers of any size. A malformed number stays as it
+// is, for the parser to reject.
+std::string withNumbersAsZero(std::string_view body) {
+  std::string out;
+  out.reserve(body.size());
+  std::size_t i = 0;
+  while (i < body.size()) {
+    const char c = body[i];
+    if (c == '"') {
+      // A string, escapes included, is copied whole; an unterminated one runs to the end and fails the parse.
+      const std::size_t start = i++;
+      while (i < body.size() && body[i] != '"') i += body[i] == '\\' ? 2 : 1;
+      i = std::min(i + 1, body.size());
+      out.append(body, start, i - start);
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      const std::size_t start = i;
+      while (i < body.size() && isNumberChar(body[i])) ++i;
+      const std::string_view token = body.substr(start, i - start);
+      if (isJsonNumber(token)) {
+        out += '0';
+      } else {
+        out.append(token);
+      }
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
 }
 
 // Exact member-name test; the fixed length lets the compiler inline the comparison.
@@ -141,7 +205,15 @@ void TaskView::appendTo(std::vector<Task>& tasks) const { tasks.emplace_back(Tas
 bool decodeTaskViews(std::string_view body, TaskViewSink& sink) {
   element root;
   // The parser copies the body into its own padded buffer and validates UTF-8 while parsing.
-  if (threadParser().parse(body.data(), body.size()).get(root) != simdjson::SUCCESS) return false;
+  simdjson::error_code error = threadParser().parse(body.data(), body.size()).get(root);
+  if (error == simdjson::NUMBER_ERROR) {
+    // A valid document may hold numbers beyond what the parser stores (a 21-digit id, 1e400) in members nobody
+    // reads; parsed again with its numbers neutralised, it is judged on everything else. Rare, so the copy costs
+    // the usual answer nothing.
+    const std::string neutral = withNumbersAsZero(body);
+    error = threadParser().parse(neutral.data(), neutral.size()).get(root);
+  }
+  if (error != simdjson::SUCCESS) return false;
   if (root.type() != element_type::OBJECT) return false;
 
   TextMember today;
