@@ -115,6 +115,7 @@ void BM_RefreshMainLoopJob(benchmark::State& state) {
     platform.http.sent.clear();
     controller.refreshNow();
     platform.http.respond(0, HttpResponse{200, body});
+    platform.worker.runJobs();
     state.ResumeTiming();
     platform.mainQueue.runPending();
   }

@@ -87,8 +87,18 @@ class LoginItems {
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
-  /// Sends the request; `completion` runs exactly once, off the main thread, whatever the outcome.
+  /// Sends the request; `completion` runs exactly once on the main thread, whatever the outcome, within the
+  /// request's time limit. Requests still running at quit are cancelled and never complete.
   virtual void send(HttpRequest request, std::function<void(HttpResponse)> completion) = 0;
+};
+
+/// One background thread for work too slow for the main loop (decoding a task document).
+class Worker {
+ public:
+  virtual ~Worker() = default;
+  /// Runs `job` on the worker, after the jobs queued before it; callable from the main thread. A job may post to
+  /// the main queue and touches nothing else the controller owns. Jobs not started by quit never run.
+  virtual void run(std::function<void()> job) = 0;
 };
 
 /// The main loop: everything that touches the controller's state runs on it.
@@ -146,6 +156,7 @@ struct Ports {
   MainQueue& mainQueue;
   HttpClient& http;
   LoginItems& loginItems;
+  Worker& worker;
 };
 
 }  // namespace tidewick

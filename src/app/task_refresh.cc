@@ -18,11 +18,14 @@ void AppDelegate::refreshTasks() {
     std::optional<HttpRequest> request = taskListRequest(address.home, cookieHeader);
     if (!request) return;  // not signed in: nothing leaves the application
     ports.http.send(std::move(*request), [this](HttpResponse response) {
-      // Off the main thread: decoding, filtering and ordering touch nothing shared.
-      std::optional<TaskFeed> feed = taskFeedFromResponse(response.status, response.body);
-      if (!feed) return;
-      auto published = std::make_shared<TaskFeed>(std::move(*feed));
-      ports.mainQueue.post([this, published] { publish(std::move(published->tasks), std::move(published->today)); });
+      // Decoding, filtering and ordering a large document would stall the main loop; the worker's job touches
+      // nothing shared and hands the result back.
+      ports.worker.run([this, response = std::move(response)] {
+        std::optional<TaskFeed> feed = taskFeedFromResponse(response.status, response.body);
+        if (!feed) return;
+        auto published = std::make_shared<TaskFeed>(std::move(*feed));
+        ports.mainQueue.post([this, published] { publish(std::move(published->tasks), std::move(published->today)); });
+      });
     });
   });
 }

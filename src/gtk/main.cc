@@ -9,6 +9,7 @@
 #include "shell/service_address.h"
 #include "gtk/gobject_ptr.h"
 #include "gtk/glib_main_queue.h"
+#include "gtk/glib_worker.h"
 #include "gtk/gtk_desktop.h"
 #include "gtk/gtk_dialogs.h"
 #include "gtk/soup_http_client.h"
@@ -89,7 +90,9 @@ int main(int argc, char** argv) {
   auto* mainQueue = new gtk::GLibMainQueue();
   auto* http = new gtk::SoupHttpClient();
   auto* loginItems = new gtk::XdgLoginItems(executable);
-  auto* controller = new AppDelegate(address, arguments, Ports{*desktop, *dialogs, *mainQueue, *http, *loginItems});
+  auto* worker = new gtk::GLibWorker();
+  auto* controller =
+      new AppDelegate(address, arguments, Ports{*desktop, *dialogs, *mainQueue, *http, *loginItems, *worker});
   desktop->attach(*controller);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), controller);
   g_signal_connect(application, "open", G_CALLBACK(onOpen), controller);
@@ -101,5 +104,9 @@ int main(int argc, char** argv) {
   forwardedArgv.push_back(nullptr);
   const int status = g_application_run(G_APPLICATION(application), static_cast<int>(forwarded.size()),
                                        forwardedArgv.data());
+  // Nothing may run behind main's back while static objects are torn down: requests in flight are cancelled and
+  // the worker's thread is joined.
+  http->shutdown();
+  worker->shutdown();
   return status;
 }

@@ -153,6 +153,7 @@ std::optional<HttpRequest> taskListRequest(std::string_view home, std::string_vi
   request.url = std::move(*url);
   request.headers.emplace_back("Cookie", std::string(cookieHeader));
   request.timeoutSeconds = 60;
+  request.maxBodyBytes = kTaskListMaxBodyBytes;
   return request;
 }
 

@@ -21,7 +21,12 @@ bool isDue(const Task& task, std::string_view today);
 /// The due tasks of `tasks`, in their original order.
 std::vector<Task> dueTasks(std::vector<Task> tasks, std::string_view today);
 
-/// GET `home` + "api/tasks" with the one Cookie header. Absent when the cookie header is empty (no request is
+/// The largest task-list answer read: 16 MiB. Ten thousand tasks with long titles and a few ignored members take
+/// about 5 MB; a larger answer is not a task list a person keeps, and reading, decoding and holding it would cost
+/// several times its size in memory.
+inline constexpr std::size_t kTaskListMaxBodyBytes = 16u << 20;
+
+/// GET `home` + "api/tasks" with the one Cookie header, read up to kTaskListMaxBodyBytes, within 60 s. Absent when the cookie header is empty (no request is
 /// sent without a session) or `home` is not an absolute URL.
 std::optional<HttpRequest> taskListRequest(std::string_view home, std::string_view cookieHeader);
 

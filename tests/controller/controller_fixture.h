@@ -55,12 +55,13 @@ class TaskFeedControllerTest : public ControllerTest {
     platform.http.sent.clear();
     web().cookies = {{"session", "s1", "127.0.0.1", false}, {"other", "x", "example.com", false}};
   }
-  // Starts a refresh and answers its request.
+  // Starts a refresh, answers its request and lets the worker and then the main loop do their parts.
   void refreshWith(HttpResponse response) {
     const std::size_t index = platform.http.sent.size();
     controller->refreshNow();
     ASSERT_EQ(platform.http.sent.size(), index + 1);
     platform.http.respond(index, std::move(response));
+    platform.worker.runJobs();
     platform.mainQueue.runPending();
   }
   std::vector<std::string> taskIds() const {

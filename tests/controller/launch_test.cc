@@ -112,6 +112,7 @@ TEST_F(ControllerTest, MissingTrayAndHotKeyLeaveTheRestWorking) {
   controller->refreshNow();
   ASSERT_EQ(platform.http.sent.size(), 1u);
   platform.http.respond(0, {200, R"({"today":"2026-12-16","tasks":[{"id":"1","title":"A","date":"2026-12-16"}]})"});
+  platform.worker.runJobs();
   platform.mainQueue.runPending();
   EXPECT_EQ(controller->currentTasks().size(), 1u);
   controller->toggle();

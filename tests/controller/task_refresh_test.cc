@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
+#include "tasks/task_feed.h"
 
 namespace tidewick {
 namespace {
@@ -16,6 +17,7 @@ TEST_F(TaskFeedControllerTest, RequestCarriesTheServiceCookiesOnly) {
   EXPECT_EQ(request.url, "http://127.0.0.1:8731/api/tasks");
   EXPECT_EQ(request.headers, (std::vector<std::pair<std::string, std::string>>{{"Cookie", "session=s1"}}));
   EXPECT_EQ(request.timeoutSeconds, 60);
+  EXPECT_EQ(request.maxBodyBytes, kTaskListMaxBodyBytes);
 }
 
 TEST_F(TaskFeedControllerTest, NoSessionNoRequest) {
@@ -26,11 +28,15 @@ TEST_F(TaskFeedControllerTest, NoSessionNoRequest) {
   EXPECT_TRUE(platform.http.sent.empty());
 }
 
-TEST_F(TaskFeedControllerTest, SuccessPublishesOnTheMainLoopInOneStep) {
+TEST_F(TaskFeedControllerTest, SuccessDecodesOnTheWorkerAndPublishesOnTheMainLoopInOneStep) {
   controller->refreshNow();
   platform.http.respond(0, {200, kTwoDueOneFuture});
-  EXPECT_TRUE(controller->currentTasks().empty()) << "nothing changes before the main loop runs the job";
+  EXPECT_EQ(platform.worker.queued.size(), 1u) << "the answer goes to the worker";
+  EXPECT_TRUE(platform.mainQueue.posted.empty()) << "the main loop does not decode";
+  platform.worker.runJobs();
+  EXPECT_TRUE(controller->currentTasks().empty()) << "the worker does not publish itself";
   EXPECT_EQ(status().title, "✦");
+  ASSERT_EQ(platform.mainQueue.posted.size(), 1u);
   platform.mainQueue.runPending();
   EXPECT_EQ(taskIds(), (std::vector<std::string>{"c", "b"}));
   EXPECT_EQ(controller->currentToday(), "2026-12-16");
@@ -54,6 +60,8 @@ TEST_F(TaskFeedControllerTest, FailuresKeepThePublishedState) {
       {"created is not 200", {201, kTwoDueOneFuture}},
       {"empty body", {200, ""}},
       {"bad document", {200, R"({"today":"2026-12-16","tasks":[{"id":42,"title":"x"}]})"}},
+      {"redirect", {302, kTwoDueOneFuture}},
+      {"permanent redirect", {308, kTwoDueOneFuture}},
   };
   for (const auto& [name, response] : rows) {
     refreshWith(response);
@@ -78,6 +86,7 @@ TEST_F(TaskFeedControllerTest, OverlappingRefreshesLastPublicationWins) {
   ASSERT_EQ(platform.http.sent.size(), 2u) << "each refresh sends its own request";
   platform.http.respond(1, {200, R"({"today":"2026-12-16","tasks":[{"id":"new","title":"N","date":"2026-12-16"}]})"});
   platform.http.respond(0, {200, kTwoDueOneFuture});
+  platform.worker.runJobs();
   platform.mainQueue.runPending();
   EXPECT_EQ(taskIds(), (std::vector<std::string>{"c", "b"})) << "the answer published last counts";
 }

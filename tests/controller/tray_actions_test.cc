@@ -10,7 +10,7 @@ namespace {
 using Log = fake::Log;
 
 TEST_F(TaskFeedControllerTest, MarkDonePostsThenRefreshesWhateverTheOutcome) {
-  for (const int status : {200, 500, 0}) {
+  for (const int status : {200, 500, 0, 303}) {
     platform.http.sent.clear();
     platform.log.clear();
     controller->perform(MenuAction::DoneTask, Task{"t/42", "x", "2026-12-16", std::nullopt, std::nullopt});
@@ -22,9 +22,7 @@ TEST_F(TaskFeedControllerTest, MarkDonePostsThenRefreshesWhateverTheOutcome) {
     platform.mainQueue.runPending();
     EXPECT_EQ(platform.http.sent.size(), 1u) << "no refresh before the answer; " << status;
     platform.http.respond(0, {status, ""});
-    EXPECT_EQ(platform.http.sent.size(), 1u) << "the refresh waits for the main loop; " << status;
-    platform.mainQueue.runPending();
-    ASSERT_EQ(platform.http.sent.size(), 2u) << status;
+    ASSERT_EQ(platform.http.sent.size(), 2u) << "the answer, on the main loop, starts the refresh; " << status;
     EXPECT_EQ(platform.http.sent[1].request.method, "GET") << status;
   }
 }
@@ -35,7 +33,6 @@ TEST_F(TaskFeedControllerTest, MarkDoneGoesOutWithoutASession) {
   ASSERT_EQ(platform.http.sent.size(), 1u);
   EXPECT_EQ(platform.http.sent[0].request.headers.front(), (std::pair<std::string, std::string>{"Cookie", ""}));
   platform.http.respond(0, {401, ""});
-  platform.mainQueue.runPending();
   EXPECT_EQ(platform.http.sent.size(), 1u) << "its refresh sends nothing without a session";
   EXPECT_EQ(countInLog("web.cookies"), 2u) << "but it did start";
 }

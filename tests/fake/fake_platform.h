@@ -132,7 +132,7 @@ class FakeHttpClient : public HttpClient {
     log.push_back("http." + request.method + " " + request.url);
     sent.push_back(Sent{std::move(request), std::move(completion)});
   }
-  /// Completes request `index` as the network would, off the main loop.
+  /// Completes request `index` as the client does, on the main loop.
   void respond(std::size_t index, HttpResponse response) {
     auto completion = std::move(sent.at(index).completion);
     completion(std::move(response));
@@ -140,6 +140,21 @@ class FakeHttpClient : public HttpClient {
 
   Log& log;
   std::vector<Sent> sent;
+};
+
+/// The background thread, run by hand: jobs wait until the test runs them.
+class FakeWorker : public Worker {
+ public:
+  void run(std::function<void()> job) override { queued.push_back(std::move(job)); }
+  /// Runs the queued jobs in order, including any they queue.
+  void runJobs() {
+    while (!queued.empty()) {
+      auto job = std::move(queued.front());
+      queued.erase(queued.begin());
+      job();
+    }
+  }
+  std::vector<std::function<void()>> queued;
 };
 
 /// A main loop with a virtual clock: posted jobs run in order on runPending(); timers fire on advance().
@@ -272,8 +287,9 @@ struct FakePlatform {
   FakeMainQueue mainQueue;
   FakeHttpClient http{log};
   FakeLoginItems loginItems{log};
+  FakeWorker worker;
 
-  Ports ports() { return Ports{desktop, dialogs, mainQueue, http, loginItems}; }
+  Ports ports() { return Ports{desktop, dialogs, mainQueue, http, loginItems, worker}; }
 };
 
 }  // namespace tidewick::fake

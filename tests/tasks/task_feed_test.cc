@@ -100,6 +100,7 @@ TEST(TaskListRequestTest, BuildsTheOneGet) {
     EXPECT_EQ(request->headers, (std::vector<std::pair<std::string, std::string>>{{"Cookie", cookie}})) << name;
     EXPECT_EQ(request->body, "") << name;
     EXPECT_EQ(request->timeoutSeconds, 60) << name;
+    EXPECT_EQ(request->maxBodyBytes, kTaskListMaxBodyBytes) << name;
   }
 }
 

@@ -57,6 +57,7 @@ TEST(MarkDoneTest, SendsFixedHeadersAndBody) {
     EXPECT_EQ(request->headers, headers) << name;
     EXPECT_EQ(request->body, R"({"kind":"status","value":"Done"})") << name;
     EXPECT_EQ(request->timeoutSeconds, 60) << name;
+    EXPECT_EQ(request->maxBodyBytes, 0u) << name << ": only the status is read";
   }
 }
 
