@@ -66,7 +66,7 @@ class Window {
 class StatusItem {
  public:
   virtual ~StatusItem() = default;
-  virtual void setTitle(const std::string& title) = 0;
+  virtual void setTitle(const StatusTitle& title) = 0;
   virtual void setTooltip(const std::string& tooltip) = 0;
   /// Replaces the whole menu with these entries.
   virtual void setMenu(const std::vector<MenuEntry>& entries) = 0;

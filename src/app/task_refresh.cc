@@ -4,6 +4,7 @@
 #include "app/app_delegate.h"
 #include "tasks/cookie_header.h"
 #include "tasks/task_feed.h"
+#include "tray/status_menu.h"
 
 namespace tidewick {
 

@@ -9,7 +9,7 @@ namespace tidewick {
 void AppDelegate::setUpStatusItem() {
   status = ports.desktop.createStatusItem();
   if (!status) return;
-  status->setTitle(std::string(kStatusStar));
+  status->setTitle(statusTitle(tasks.size()));
   status->setTooltip(std::string(kStatusTooltip));
   menuNeedsUpdate();
 }

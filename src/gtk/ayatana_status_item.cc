@@ -26,50 +26,45 @@ AyatanaStatusItem::AyatanaStatusItem(AppDelegate& delegate)
     : controller(delegate),
       indicator(app_indicator_new("app.tidewick.Tidewick", "app.tidewick.Tidewick",
                                   APP_INDICATOR_CATEGORY_APPLICATION_STATUS)),
-      menu(GTK_MENU(gtk_menu_new())) {
-  g_object_ref_sink(menu);
-  app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
+      menu(GTK_MENU(g_object_ref_sink(gtk_menu_new()))),
+      keys(gtk_accel_group_new()) {
+  gtk_menu_set_accel_group(menu.get(), keys.get());
+  app_indicator_set_status(indicator.get(), APP_INDICATOR_STATUS_ACTIVE);
   // An indicator without a menu is not shown at all.
-  app_indicator_set_menu(indicator, menu);
+  app_indicator_set_menu(indicator.get(), menu.get());
   // Panels that announce the menu's opening get it rebuilt from the state of that moment.
   DbusmenuServer* server = nullptr;
-  if (g_object_class_find_property(G_OBJECT_GET_CLASS(indicator), "dbus-menu-server")) {
-    g_object_get(indicator, "dbus-menu-server", &server, nullptr);
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(indicator.get()), "dbus-menu-server")) {
+    g_object_get(indicator.get(), "dbus-menu-server", &server, nullptr);
   }
-  if (server) {
-    DbusmenuMenuitem* root = nullptr;
-    g_object_get(server, DBUSMENU_SERVER_PROP_ROOT_NODE, &root, nullptr);
-    if (root) {
-      g_signal_connect(root, DBUSMENU_MENUITEM_SIGNAL_ABOUT_TO_SHOW, G_CALLBACK(onAboutToShow), this);
-      g_object_unref(root);
-    }
-    g_object_unref(server);
-  }
+  const ObjectPtr<DbusmenuServer> ownedServer{server};
+  if (!server) return;
+  DbusmenuMenuitem* root = nullptr;
+  g_object_get(server, DBUSMENU_SERVER_PROP_ROOT_NODE, &root, nullptr);
+  const ObjectPtr<DbusmenuMenuitem> ownedRoot{root};
+  if (root) g_signal_connect(root, DBUSMENU_MENUITEM_SIGNAL_ABOUT_TO_SHOW, G_CALLBACK(onAboutToShow), this);
 }
 
-AyatanaStatusItem::~AyatanaStatusItem() {
-  g_object_unref(indicator);
-  g_object_unref(menu);
-}
+AyatanaStatusItem::~AyatanaStatusItem() = default;
 
-void AyatanaStatusItem::setTitle(const std::string& title) {
-  // The guide keeps the item's width steady as the count changes.
-  app_indicator_set_label(indicator, title.c_str(), "✦ 99");
+void AyatanaStatusItem::setTitle(const StatusTitle& title) {
+  app_indicator_set_label(indicator.get(), title.text.c_str(), title.widthGuide.c_str());
 }
 
 // The StatusNotifierItem protocol as exported here has no tool tip; its title is what panels show instead.
-void AyatanaStatusItem::setTooltip(const std::string& tooltip) { app_indicator_set_title(indicator, tooltip.c_str()); }
+void AyatanaStatusItem::setTooltip(const std::string& tooltip) {
+  app_indicator_set_title(indicator.get(), tooltip.c_str());
+}
 
 void AyatanaStatusItem::setMenu(const std::vector<MenuEntry>& entries) {
   // A panel may read the menu between our rebuild and its update: entries it clicks must still exist, so an
   // unchanged menu is left alone.
   if (entries == shown) return;
   shown = entries;
-  GList* old = gtk_container_get_children(GTK_CONTAINER(menu));
-  for (GList* child = old; child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
-  g_list_free(old);
-  for (const MenuEntry& entry : entries) gtk_menu_shell_append(GTK_MENU_SHELL(menu), buildItem(entry));
-  gtk_widget_show_all(GTK_WIDGET(menu));
+  const ListPtr old{gtk_container_get_children(GTK_CONTAINER(menu.get()))};
+  for (GList* child = old.get(); child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
+  for (const MenuEntry& entry : entries) gtk_menu_shell_append(GTK_MENU_SHELL(menu.get()), buildItem(entry));
+  gtk_widget_show_all(GTK_WIDGET(menu.get()));
 }
 
 GtkWidget* AyatanaStatusItem::buildItem(const MenuEntry& entry) {
@@ -77,13 +72,17 @@ GtkWidget* AyatanaStatusItem::buildItem(const MenuEntry& entry) {
   // Plain labels (no mnemonics): the menu's exporter escapes underscores itself, so titles show literally.
   const char* label = entry.title.c_str();
   GtkWidget* item = nullptr;
-  if (entry.action == MenuAction::ToggleLogin) {
+  if (entry.checkable) {
     item = gtk_check_menu_item_new_with_label(label);
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), entry.checked);
   } else {
     item = gtk_menu_item_new_with_label(label);
   }
   gtk_widget_set_sensitive(item, entry.enabled);
+  guint key = 0;
+  GdkModifierType modifiers{};
+  if (!entry.keyEquivalent.empty()) gtk_accelerator_parse(entry.keyEquivalent.c_str(), &key, &modifiers);
+  if (key != 0) gtk_widget_add_accelerator(item, "activate", keys.get(), key, modifiers, GTK_ACCEL_VISIBLE);
   if (!entry.submenu.empty()) {
     GtkWidget* submenu = gtk_menu_new();
     for (const MenuEntry& child : entry.submenu) gtk_menu_shell_append(GTK_MENU_SHELL(submenu), buildItem(child));

@@ -6,6 +6,7 @@
 
 #include "app/app_delegate.h"
 #include "app/ports.h"
+#include "gtk/gobject_ptr.h"
 
 namespace tidewick::gtk {
 
@@ -14,7 +15,7 @@ class AyatanaStatusItem : public StatusItem {
   explicit AyatanaStatusItem(AppDelegate& controller);
   ~AyatanaStatusItem() override;
 
-  void setTitle(const std::string& title) override;
+  void setTitle(const StatusTitle& title) override;
   void setTooltip(const std::string& tooltip) override;
   void setMenu(const std::vector<MenuEntry>& entries) override;
 
@@ -23,8 +24,10 @@ class AyatanaStatusItem : public StatusItem {
   static gboolean onAboutToShow(gpointer root, gpointer self);
 
   AppDelegate& controller;
-  AppIndicator* indicator;
-  GtkMenu* menu;
+  ObjectPtr<AppIndicator> indicator;
+  ObjectPtr<GtkMenu> menu;
+  // Holds the entries' key equivalents, which the menu shows beside their titles.
+  ObjectPtr<GtkAccelGroup> keys;
   std::vector<MenuEntry> shown;
 };
 

@@ -21,15 +21,15 @@ namespace {
 using namespace tidewick;
 
 std::string executablePath(const char* argv0) {
-  gtk::GCharPtr link{g_file_read_link("/proc/self/exe", nullptr)};
+  GCharPtr link{g_file_read_link("/proc/self/exe", nullptr)};
   return link ? link.get() : argv0;
 }
 
 // <prefix>/bin/tidewick reads <prefix>/share/tidewick/info.json; the build tree has the same shape.
 std::string infoJsonPath(const std::string& executable) {
-  gtk::GCharPtr binDirectory{g_path_get_dirname(executable.c_str())};
-  gtk::GCharPtr info{g_build_filename(binDirectory.get(), "..", "share", "tidewick", "info.json", nullptr)};
-  gtk::GCharPtr canonical{g_canonicalize_filename(info.get(), nullptr)};
+  GCharPtr binDirectory{g_path_get_dirname(executable.c_str())};
+  GCharPtr info{g_build_filename(binDirectory.get(), "..", "share", "tidewick", "info.json", nullptr)};
+  GCharPtr canonical{g_canonicalize_filename(info.get(), nullptr)};
   return canonical.get();
 }
 
@@ -37,7 +37,7 @@ std::optional<std::string> readConfiguredBaseUrl(const std::string& infoPath) {
   gchar* contents = nullptr;
   gsize length = 0;
   if (!g_file_get_contents(infoPath.c_str(), &contents, &length, nullptr)) return std::nullopt;
-  gtk::GCharPtr owned{contents};
+  GCharPtr owned{contents};
   return configuredBaseUrl(std::string_view(contents, length));
 }
 
@@ -55,7 +55,7 @@ void onOpen(GApplication*, GFile** files, gint count, const gchar*, gpointer dat
   AppDelegate& controller = *static_cast<AppDelegate*>(data);
   std::vector<std::string> urls;
   for (gint i = 0; i < count; ++i) {
-    gtk::GCharPtr uri{g_file_get_uri(files[i])};
+    GCharPtr uri{g_file_get_uri(files[i])};
     urls.emplace_back(uri.get());
   }
   controller.openURLs(urls);

@@ -1,4 +1,4 @@
-// Owning handles for GUri and GLib strings, for the code that builds and takes apart URLs.
+// The owning handle for GUri, for the code that builds and takes apart URLs.
 #pragma once
 
 #include <glib.h>
@@ -7,17 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "net/gchar_ptr.h"
+
 namespace tidewick {
 
 struct UriUnref {
   void operator()(GUri* uri) const { g_uri_unref(uri); }
 };
 using UriPtr = std::unique_ptr<GUri, UriUnref>;
-
-struct GFree {
-  void operator()(char* text) const { g_free(text); }
-};
-using GCharPtr = std::unique_ptr<char, GFree>;
 
 /// Parses an absolute URL with its escapes kept, so that a "%2F" in a path stays data and never becomes a
 /// separator. Null when the text is not an absolute URL.

@@ -129,12 +129,6 @@ thread_local std::vector<OrderKey> DueCollector::keys_;
 
 }  // namespace
 
-std::string statusTitle(std::size_t dueCount) {
-  std::string title = "\u2726";  // BLACK FOUR POINTED STAR
-  if (dueCount > 0) title += " " + std::to_string(dueCount);
-  return title;
-}
-
 bool isDue(const Task& task, std::string_view today) {
   return isDueDate(task.date ? std::optional<std::string_view>(*task.date) : std::nullopt, today);
 }

@@ -1,4 +1,4 @@
-// The task refresh's pure steps: the request, the due filter, the status title, the response pipeline.
+// The task refresh's pure steps: the request, the due filter, the response pipeline.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +11,6 @@
 #include "tasks/task.h"
 
 namespace tidewick {
-
-/// The status item's title: "✦" for no due task, otherwise "✦ " and the count.
-std::string statusTitle(std::size_t dueCount);
 
 /// A task is due when its date is present, not empty, and not after `today` in text order.
 bool isDue(const Task& task, std::string_view today);

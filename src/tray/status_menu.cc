@@ -33,6 +33,12 @@ MenuEntry taskActionEntry(std::string title, MenuAction action, const Task& task
 
 }  // namespace
 
+StatusTitle statusTitle(std::size_t dueCount) {
+  StatusTitle title{std::string(kStatusStar), std::string(kStatusStar) + " 99"};
+  if (dueCount > 0) title.text += " " + std::to_string(dueCount);
+  return title;
+}
+
 std::string menuHeaderTitle(std::size_t taskCount) {
   if (taskCount == 0) return "Today: nothing due 🎉";
   std::string title = "Today: " + std::to_string(taskCount) + " task";
@@ -76,11 +82,12 @@ std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std
   menu.push_back(commandEntry("Open Tidewick  (⌥Space)", MenuAction::Show));
   menu.push_back(commandEntry("Refresh tasks", MenuAction::RefreshNow));
   MenuEntry login = commandEntry("Open at login", MenuAction::ToggleLogin);
+  login.checkable = true;
   login.checked = openAtLoginEnabled;
   menu.push_back(std::move(login));
   menu.push_back(separator());
   MenuEntry quit = commandEntry("Quit Tidewick", MenuAction::Terminate);
-  quit.keyEquivalent = "q";
+  quit.keyEquivalent = "<Primary>q";
   menu.push_back(std::move(quit));
   return menu;
 }

@@ -11,9 +11,21 @@
 
 namespace tidewick {
 
-inline constexpr std::string_view kStatusStar = "✦";
+inline constexpr std::string_view kStatusStar = "\u2726";  // BLACK FOUR POINTED STAR
 inline constexpr std::string_view kStatusTooltip = "Tidewick: today's tasks (⌥Space opens the app)";
 inline constexpr std::size_t kMaxMenuTasks = 25;
+
+/// What the tray item shows beside its icon.
+struct StatusTitle {
+  std::string text;
+  /// The widest text the title usually takes; panels reserve its width, so the item keeps still as the count changes.
+  std::string widthGuide;
+
+  bool operator==(const StatusTitle&) const = default;
+};
+
+/// The star alone for no due task, otherwise the star, a space and the count; guided by a two-digit count.
+StatusTitle statusTitle(std::size_t dueCount);
 
 /// The commands a menu entry can send.
 enum class MenuAction { None, Show, RefreshNow, ToggleLogin, GoTask, DoneTask, Terminate };
@@ -23,8 +35,11 @@ struct MenuEntry {
   bool separator = false;
   std::string title;
   MenuAction action = MenuAction::None;
+  /// The key that chooses the entry, in GTK accelerator syntax ("<Primary>q"); empty for none.
   std::string keyEquivalent;
   bool enabled = true;
+  /// Drawn as a check box, ticked when `checked`.
+  bool checkable = false;
   bool checked = false;
   std::vector<MenuEntry> submenu;
   /// A copy of the task taken when the menu was built ("Go" and "Mark done" entries only).

@@ -3,6 +3,7 @@
 
 #include "controller_fixture.h"
 #include "tasks/task_feed.h"
+#include "tray/menu_lookup.h"
 
 namespace tidewick {
 namespace {
@@ -42,8 +43,8 @@ TEST_F(TaskFeedControllerTest, SuccessDecodesOnTheWorkerAndPublishesOnTheMainLoo
   EXPECT_EQ(controller->currentToday(), "2026-12-16");
   EXPECT_EQ(status().title, "✦ 2");
   ASSERT_GE(status().menu.size(), 3u) << "the tray menu follows the new list";
-  EXPECT_EQ(status().menu[0].title, "Today: 2 tasks");
-  EXPECT_EQ(status().menu[1].title, "1. Urgent  (late)");
+  EXPECT_NE(entryTitled(status().menu, "Today: 2 tasks"), nullptr);
+  EXPECT_NE(entryTitled(status().menu, "1. Urgent  (late)"), nullptr);
 }
 
 TEST_F(TaskFeedControllerTest, FailuresKeepThePublishedState) {
@@ -77,7 +78,8 @@ TEST_F(TaskFeedControllerTest, EmptyListIsASuccess) {
   EXPECT_TRUE(controller->currentTasks().empty());
   EXPECT_EQ(controller->currentToday(), "2026-12-17");
   EXPECT_EQ(status().title, "✦");
-  EXPECT_EQ(status().menu[0].title, "Today: nothing due 🎉");
+  EXPECT_NE(entryTitled(status().menu, "Today: nothing due 🎉"), nullptr);
+  EXPECT_EQ(entryTitled(status().menu, "1. Urgent  (late)"), nullptr);
 }
 
 TEST_F(TaskFeedControllerTest, OverlappingRefreshesLastPublicationWins) {

@@ -1,8 +1,11 @@
 // The tray menu's actions: "Go", "Mark done" and "Open at login".
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "controller_fixture.h"
 #include "tray/chat_script.h"
+#include "tray/menu_lookup.h"
 
 namespace tidewick {
 namespace {
@@ -55,18 +58,25 @@ TEST_F(TaskFeedControllerTest, EntriesWithoutATaskDoNothing) {
 
 TEST_F(TaskFeedControllerTest, MenuEntriesCarryTheTasksOfTheirMoment) {
   refreshWith({200, kTwoDueOneFuture});
-  const MenuEntry firstEntry = status().menu[1];
+  const MenuEntry* urgent = entryTitled(status().menu, "1. Urgent  (late)");
+  ASSERT_NE(urgent, nullptr);
+  const MenuEntry* markDone = entryFor(urgent->submenu, MenuAction::DoneTask);
+  ASSERT_NE(markDone, nullptr);
+  const MenuEntry kept = *markDone;
   refreshWith({200, R"({"today":"2026-12-16","tasks":[]})"});
-  ASSERT_EQ(firstEntry.submenu.size(), 2u);
-  ASSERT_TRUE(firstEntry.submenu[1].carriedTask);
-  controller->perform(firstEntry.submenu[1].action, firstEntry.submenu[1].carriedTask);
+  ASSERT_TRUE(kept.carriedTask);
+  controller->perform(kept.action, kept.carriedTask);
   EXPECT_EQ(platform.http.sent.back().request.url, "http://127.0.0.1:8731/api/tasks/c");
 }
 
 // Open at login: the status is read afresh; a failure shows one alert with the error's text in parentheses.
 TEST_F(TaskFeedControllerTest, OpenAtLoginFlipsTheRegistration) {
-  auto loginEntry = [&]() -> const MenuEntry& { return status().menu[status().menu.size() - 3]; };
-  ASSERT_EQ(loginEntry().title, "Open at login");
+  auto loginEntry = [&]() -> const MenuEntry& {
+    const MenuEntry* found = entryTitled(status().menu, "Open at login");
+    if (!found) throw std::runtime_error("no Open at login entry");
+    return *found;
+  };
+  ASSERT_TRUE(loginEntry().checkable);
   EXPECT_FALSE(loginEntry().checked);
   controller->perform(MenuAction::ToggleLogin, std::nullopt);
   EXPECT_EQ(platform.loginItems.current, LoginItemStatus::Enabled);

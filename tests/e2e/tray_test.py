@@ -103,22 +103,28 @@ def signing_in_shows_count_and_ordered_menu():
     with Session(home_query="e2e=signin") as session:
         item = signed_in(session)
         check(item.prop("Title") == TOOLTIP, f"title {item.prop('Title')!r}")
+        guide = item.prop("XAyatanaLabelGuide")
+        check(guide == "✦ 99", f"label guide {guide!r}")
         menu = item.layout()
         check(menu.describe() == expected_menu(DUE_TASKS), f"menu {menu.describe()!r}")
 
-        shown = menu.shown()
-        header, tasks, fixed = shown[0], shown[1:1 + len(DUE_TASKS)], shown[1 + len(DUE_TASKS):]
+        header = entry_labelled(menu, f"Today: {len(DUE_TASKS)} tasks")
+        tasks = [task_entry(menu, title) for _, title, _ in DUE_TASKS]
         check(not header.enabled, "the header can be chosen")
         for task in tasks:
             check(task.enabled, f"{task.label!r} is disabled")
             check(task.props.get("children-display") == "submenu", f"{task.label!r} has no submenu")
             check(task.describe() == TASK_ACTIONS, f"submenu of {task.label!r}: {task.describe()!r}")
             check(all(action.enabled for action in task.shown()), f"a disabled action under {task.label!r}")
-        commands = [entry for entry in fixed if not entry.separator]
+        commands = [entry_labelled(menu, label) for label in FIXED_ENTRIES if label != "---"]
         check(all(entry.enabled for entry in commands), "a disabled command")
         login = entry_labelled(menu, "Open at login")
         check(login.props.get("toggle-type") == "checkmark", f"Open at login: {login.props!r}")
         check(login.props.get("toggle-state") == 0, "Open at login is checked without an autostart entry")
+        others = [entry for entry in [header] + tasks + commands if entry is not login]
+        check(not any("toggle-type" in entry.props for entry in others), "a check box besides Open at login")
+        quit_entry = entry_labelled(menu, "Quit Tidewick")
+        check(quit_entry.props.get("shortcut") == [["Control", "q"]], f"Quit Tidewick: {quit_entry.props!r}")
 
 
 def titles_show_literally():
@@ -131,7 +137,9 @@ def titles_show_literally():
         item = tray_item(session)
         settle("the label", item.label, "✦ 3")
         expected = ["1. snake__case __x__", "2. <b>bold</b> &amp; %s", "3. " + "\u00e9" * 58 + "…"]
-        check(item.layout().describe()[1:4] == expected, f"menu {item.layout().describe()!r}")
+        menu = item.layout()
+        for label in expected:
+            entry_labelled(menu, label)
 
 
 def mark_done_removes_the_task():

@@ -85,9 +85,10 @@ class FakeWindow : public Window {
 class FakeStatusItem : public StatusItem {
  public:
   explicit FakeStatusItem(Log& log) : log(log) {}
-  void setTitle(const std::string& text) override {
-    log.push_back("status.title " + text);
-    title = text;
+  void setTitle(const StatusTitle& shown) override {
+    log.push_back("status.title " + shown.text);
+    title = shown.text;
+    titleGuide = shown.widthGuide;
   }
   void setTooltip(const std::string& text) override { tooltip = text; }
   void setMenu(const std::vector<MenuEntry>& entries) override {
@@ -97,6 +98,7 @@ class FakeStatusItem : public StatusItem {
 
   Log& log;
   std::string title;
+  std::string titleGuide;
   std::string tooltip;
   std::vector<MenuEntry> menu;
 };

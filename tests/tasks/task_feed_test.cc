@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "tray/status_menu.h"
+
 namespace tidewick {
 namespace {
 
@@ -18,26 +20,6 @@ std::vector<std::string> idsOf(const std::vector<Task>& tasks) {
   std::vector<std::string> ids;
   for (const Task& t : tasks) ids.push_back(t.id);
   return ids;
-}
-
-// The star alone for nothing due, otherwise the star, one space and the plain decimal count.
-TEST(StatusTitleTest, ShowsStarAndCount) {
-  struct Row {
-    const char* name;
-    std::size_t count;
-    const char* title;
-  };
-  const Row rows[] = {
-      {"nothing due", 0, "\u2726"},
-      {"one", 1, "\u2726 1"},
-      {"three", 3, "\u2726 3"},
-      {"no leading zero", 10, "\u2726 10"},
-      {"thirty, more than the menu lists", 30, "\u2726 30"},
-      {"no grouping", 12345, "\u2726 12345"},
-  };
-  for (const auto& [name, count, title] : rows) {
-    EXPECT_EQ(statusTitle(count), title) << name;
-  }
 }
 
 // Due: a present, non-empty date that is not after today in text order.
@@ -169,7 +151,7 @@ TEST(TaskFeedTest, TitleCountsEveryDueTask) {
   body += "]}";
   const std::optional<TaskFeed> feed = taskFeedFromResponse(200, body);
   ASSERT_TRUE(feed.has_value());
-  EXPECT_EQ(statusTitle(feed->tasks.size()), "\u2726 30");
+  EXPECT_EQ(statusTitle(feed->tasks.size()).text, "\u2726 30");
   EXPECT_EQ(feed->tasks.front().id, "t0");
   EXPECT_EQ(feed->tasks.back().id, "t33");  // t34 is one of the future ones
 }

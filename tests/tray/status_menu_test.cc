@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "menu_lookup.h"
 
 namespace tidewick {
 namespace {
@@ -35,15 +38,37 @@ MenuEntry separatorEntry() {
 // The fixed entries below the task entries, with the check mark of "Open at login" as given.
 std::vector<MenuEntry> commandEntries(bool loginChecked) {
   MenuEntry login = entry("Open at login", MenuAction::ToggleLogin);
+  login.checkable = true;
   login.checked = loginChecked;
   MenuEntry quit = entry("Quit Tidewick", MenuAction::Terminate);
-  quit.keyEquivalent = "q";
+  quit.keyEquivalent = "<Primary>q";
   return {separatorEntry(),
           entry("Open Tidewick  (⌥Space)", MenuAction::Show),
           entry("Refresh tasks", MenuAction::RefreshNow),
           login,
           separatorEntry(),
           quit};
+}
+
+// The star alone for nothing due, otherwise the star, one space and the plain decimal count; the width guide holds
+// the star and two digits whatever the count.
+TEST(StatusTitleTest, ShowsStarAndCount) {
+  struct Row {
+    const char* name;
+    std::size_t count;
+    const char* title;
+  };
+  const Row rows[] = {
+      {"nothing due", 0, "\u2726"},
+      {"one", 1, "\u2726 1"},
+      {"three", 3, "\u2726 3"},
+      {"no leading zero", 10, "\u2726 10"},
+      {"thirty, more than the menu lists", 30, "\u2726 30"},
+      {"no grouping", 12345, "\u2726 12345"},
+  };
+  for (const auto& [name, count, title] : rows) {
+    EXPECT_EQ(statusTitle(count), (StatusTitle{title, "\u2726 99"})) << name;
+  }
 }
 
 // Header: "nothing due" for none, otherwise the full count with "task" in the singular for exactly one.
@@ -114,15 +139,30 @@ TEST(StatusMenuBuildTest, EmptyListHasHeaderAndCommandsOnly) {
   EXPECT_EQ(buildStatusMenu({}, "2026-03-10", false), expected);
 }
 
+// "Open at login" is the one check box, ticked as the login item is enabled; only Quit has a key equivalent.
 TEST(StatusMenuBuildTest, LoginCheckMarkFollowsEnabledState) {
+  const std::vector<Task> tasks = {makeTask("t", "Task", "2026-03-10")};
   for (const bool enabled : {true, false}) {
-    const std::vector<MenuEntry> menu = buildStatusMenu({}, std::nullopt, enabled);
-    ASSERT_EQ(menu.size(), 7u) << enabled;
-    EXPECT_EQ(menu[4].title, "Open at login") << enabled;
-    EXPECT_EQ(menu[4].checked, enabled) << enabled;
-    for (std::size_t i = 0; i < menu.size(); ++i) {
-      if (i != 4) {
-        EXPECT_FALSE(menu[i].checked) << enabled << " entry " << i;
+    const std::vector<MenuEntry> menu = buildStatusMenu(tasks, "2026-03-10", enabled);
+    const MenuEntry* login = entryFor(menu, MenuAction::ToggleLogin);
+    ASSERT_NE(login, nullptr) << enabled;
+    EXPECT_EQ(login->title, "Open at login") << enabled;
+    EXPECT_TRUE(login->checkable) << enabled;
+    EXPECT_EQ(login->checked, enabled) << enabled;
+    const MenuEntry* quit = entryFor(menu, MenuAction::Terminate);
+    ASSERT_NE(quit, nullptr) << enabled;
+    EXPECT_EQ(quit->keyEquivalent, "<Primary>q") << enabled;
+    std::vector<const MenuEntry*> all;
+    for (const MenuEntry& top : menu) {
+      all.push_back(&top);
+      for (const MenuEntry& child : top.submenu) all.push_back(&child);
+    }
+    for (const MenuEntry* other : all) {
+      if (other == login) continue;
+      EXPECT_FALSE(other->checkable) << enabled << " " << other->title;
+      EXPECT_FALSE(other->checked) << enabled << " " << other->title;
+      if (other != quit) {
+        EXPECT_EQ(other->keyEquivalent, "") << enabled << " " << other->title;
       }
     }
   }
@@ -165,16 +205,24 @@ TEST(StatusMenuBuildTest, ListsAtMost25TasksButCountsAll) {
   const std::vector<MenuEntry> menu = buildStatusMenu(tasks, "d", false);
 
   ASSERT_EQ(menu.size(), 1u + 25u + 6u);
-  EXPECT_EQ(menu[0].title, "Today: 30 tasks");
+  EXPECT_EQ(menu.front().title, "Today: 30 tasks");
   for (std::size_t k = 1; k <= 25; ++k) {
-    const MenuEntry& taskEntry = menu[k];
-    EXPECT_EQ(taskEntry.title, std::to_string(k) + ". T" + std::to_string(k)) << "entry " << k;
-    ASSERT_EQ(taskEntry.submenu.size(), 2u) << "entry " << k;
-    EXPECT_EQ(taskEntry.submenu[0].carriedTask, tasks[k - 1]) << "entry " << k;
-    EXPECT_EQ(taskEntry.submenu[1].carriedTask, tasks[k - 1]) << "entry " << k;
+    const MenuEntry* taskEntry = entryTitled(menu, std::to_string(k) + ". T" + std::to_string(k));
+    ASSERT_NE(taskEntry, nullptr) << "entry " << k;
+    ASSERT_EQ(taskEntry->submenu.size(), 2u) << "entry " << k;
+    const MenuEntry* go = entryFor(taskEntry->submenu, MenuAction::GoTask);
+    const MenuEntry* done = entryFor(taskEntry->submenu, MenuAction::DoneTask);
+    ASSERT_TRUE(go && done) << "entry " << k;
+    EXPECT_EQ(go->carriedTask, tasks[k - 1]) << "entry " << k;
+    EXPECT_EQ(done->carriedTask, tasks[k - 1]) << "entry " << k;
   }
-  EXPECT_TRUE(menu[26].separator);
-  EXPECT_EQ(menu[27].title, "Open Tidewick  (⌥Space)");
+  EXPECT_EQ(entryTitled(menu, "26. T26"), nullptr);
+  // The commands follow the last task entry, after a separator.
+  const auto show = std::find_if(menu.begin(), menu.end(), [](const MenuEntry& e) { return e.action == MenuAction::Show; });
+  ASSERT_NE(show, menu.end());
+  EXPECT_EQ(show->title, "Open Tidewick  (⌥Space)");
+  EXPECT_TRUE(std::prev(show)->separator);
+  EXPECT_EQ(std::prev(show, 2)->title, "25. T25");
 }
 
 }  // namespace
