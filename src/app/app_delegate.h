@@ -12,7 +12,9 @@
 #include "tray/status_menu.h"
 #include "app/ports.h"
 #include "tasks/task.h"
+#include "web/crash_recovery.h"
 #include "web/navigation_rules.h"
+#include "web/page_requests.h"
 
 namespace tidewick {
 
@@ -45,6 +47,15 @@ class AppDelegate {
   /// A page asked for a new window: never one of ours; the URL may go to the desktop.
   void createWebView(const std::optional<std::string>& url);
   bool requestMediaCapturePermission(const std::optional<std::string>& originHost);
+  /// Every permission request of the page on top gets an answer here, at once: true grants it.
+  bool decidePermission(PermissionKind kind);
+  /// A download began: true lets it go on to chooseDownloadDestination, false cancels it.
+  bool decideDownload(const std::optional<std::string>& downloadUrl);
+  /// Asks the user where an accepted download goes; nothing (cancel) writes nothing.
+  void chooseDownloadDestination(const std::string& suggestedName,
+                                 std::function<void(std::optional<std::string>)> completion);
+  /// The web content process ended; the page comes back once per crash.
+  void webContentProcessDidTerminate(WebProcessEnd end);
   void runOpenPanel(bool allowsMultipleSelection,
                     std::function<void(std::optional<std::vector<std::string>>)> completion);
   void runJavaScriptAlert(const std::string& message);
@@ -99,6 +110,7 @@ class AppDelegate {
   bool timer = false;
   std::optional<std::string> pendingJoin;
   std::optional<std::string> todayISO;
+  CrashRecovery crashRecovery;
 };
 
 }  // namespace tidewick

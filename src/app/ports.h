@@ -26,6 +26,8 @@ class WebView {
   virtual ~WebView() = default;
   virtual void load(const std::string& url) = 0;
   virtual void reload() = 0;
+  /// The URL of the page in the main frame, nothing before the first load.
+  virtual std::optional<std::string> currentUrl() = 0;
   virtual bool canGoBack() = 0;
   virtual void goBack() = 0;
   virtual double zoom() = 0;
@@ -125,6 +127,10 @@ class Dialogs {
   /// A modeless file chooser for files (never folders); `chosen` runs once with local paths, or nothing when
   /// the user cancelled.
   virtual void chooseFiles(bool multiple, std::function<void(std::optional<std::vector<std::string>>)> chosen) = 0;
+  /// A modeless save dialog that proposes `suggestedName` and asks before replacing a file; `chosen` runs once
+  /// with the local path, or nothing when the user cancelled.
+  virtual void chooseSaveLocation(const std::string& suggestedName,
+                                  std::function<void(std::optional<std::string>)> chosen) = 0;
   /// An application-modal alert with a message and an informative text, and one button.
   virtual void failureAlert(const std::string& message, const std::string& informative) = 0;
   virtual void aboutPanel() = 0;

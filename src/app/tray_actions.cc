@@ -3,6 +3,7 @@
 #include "tray/chat_script.h"
 #include "tray/mark_done.h"
 #include "tray/status_menu.h"
+#include "web/navigation_rules.h"
 
 namespace tidewick {
 
@@ -34,6 +35,8 @@ void AppDelegate::perform(MenuAction action, const std::optional<Task>& carriedT
 
 void AppDelegate::goTask(const std::optional<Task>& carriedTask) {
   if (!carriedTask) return;
+  // The title is the user's data: it is typed only into the service's own page.
+  if (!isServicePage(web->currentUrl(), address.host, kServiceDomain)) return;
   // The window comes forward first, so the user sees the chat open.
   show();
   web->evaluateScript(goTaskScript(carriedTask->title));
@@ -41,6 +44,8 @@ void AppDelegate::goTask(const std::optional<Task>& carriedTask) {
 
 void AppDelegate::doneTask(const std::optional<Task>& carriedTask) {
   if (!carriedTask) return;
+  // An id that cannot make a request is not worth reading the cookies for.
+  if (!markDoneRequest(address.home, carriedTask->id, "")) return;
   withCookies([this, id = carriedTask->id](std::string cookieHeader) {
     std::optional<HttpRequest> request = markDoneRequest(address.home, id, cookieHeader);
     if (!request) return;

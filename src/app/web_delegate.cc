@@ -23,6 +23,24 @@ bool AppDelegate::requestMediaCapturePermission(const std::optional<std::string>
   return grantsMediaAccess(originHost, address.host, kServiceDomain);
 }
 
+bool AppDelegate::decidePermission(PermissionKind kind) {
+  // The request names no origin: the page on top is the one asking, or a frame it let use the devices.
+  return grantsPermission(kind, web->currentUrl(), address.host, kServiceDomain);
+}
+
+bool AppDelegate::decideDownload(const std::optional<std::string>& downloadUrl) {
+  return downloadAsksWhereToSave(web->currentUrl(), downloadUrl, address.host, kServiceDomain);
+}
+
+void AppDelegate::chooseDownloadDestination(const std::string& suggestedName,
+                                            std::function<void(std::optional<std::string>)> completion) {
+  ports.dialogs.chooseSaveLocation(suggestedName, std::move(completion));
+}
+
+void AppDelegate::webContentProcessDidTerminate(WebProcessEnd end) {
+  if (crashRecovery.shouldReload(end)) web->reload();
+}
+
 void AppDelegate::runOpenPanel(bool allowsMultipleSelection,
                                std::function<void(std::optional<std::vector<std::string>>)> completion) {
   ports.dialogs.chooseFiles(allowsMultipleSelection, std::move(completion));
@@ -38,6 +56,7 @@ std::optional<std::string> AppDelegate::runJavaScriptTextInput(const std::string
 }
 
 void AppDelegate::didFinishNavigation() {
+  crashRecovery.pageFinishedLoading();
   refreshTasks();
   // The command line is read again at every load: snapshot mode is not a state of the application.
   const std::optional<std::string> path = snapshotPath(arguments);

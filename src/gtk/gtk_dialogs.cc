@@ -76,6 +76,33 @@ void GtkDialogs::chooseFiles(bool multiple, std::function<void(std::optional<std
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
 
+void GtkDialogs::chooseSaveLocation(const std::string& suggestedName,
+                                    std::function<void(std::optional<std::string>)> chosen) {
+  // The native chooser goes through the desktop portal where there is one.
+  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+      nullptr, desktop.mainWindow() ? desktop.mainWindow()->gtkWindow() : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE,
+      nullptr, nullptr);
+  gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
+  if (!suggestedName.empty()) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggestedName.c_str());
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), FALSE);
+  using Chosen = std::function<void(std::optional<std::string>)>;
+  g_signal_connect_data(
+      chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+        std::optional<std::string> path;
+        if (response == GTK_RESPONSE_ACCEPT) {
+          if (char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+            path = name;
+            g_free(name);
+          }
+        }
+        (*static_cast<Chosen*>(data))(std::move(path));
+        g_object_unref(dialog);  // the chooser lives until it is answered
+      }),
+      new Chosen(std::move(chosen)), [](gpointer data, GClosure*) { delete static_cast<Chosen*>(data); },
+      GConnectFlags(0));
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+}
+
 void GtkDialogs::failureAlert(const std::string& message, const std::string& informative) {
   GtkWidget* dialog = messageDialog(message);
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", informative.c_str());

@@ -17,6 +17,8 @@ class GtkDialogs : public Dialogs {
   bool confirm(const std::string& message) override;
   std::optional<std::string> prompt(const std::string& message, const std::string& defaultText) override;
   void chooseFiles(bool multiple, std::function<void(std::optional<std::vector<std::string>>)> chosen) override;
+  void chooseSaveLocation(const std::string& suggestedName,
+                          std::function<void(std::optional<std::string>)> chosen) override;
   void failureAlert(const std::string& message, const std::string& informative) override;
   void aboutPanel() override;
 

@@ -83,6 +83,12 @@ void GtkWebView::load(const std::string& url) { webkit_web_view_load_uri(view, u
 
 void GtkWebView::reload() { webkit_web_view_reload(view); }
 
+std::optional<std::string> GtkWebView::currentUrl() {
+  const char* uri = webkit_web_view_get_uri(view);
+  if (!uri) return std::nullopt;
+  return std::string(uri);
+}
+
 bool GtkWebView::canGoBack() { return webkit_web_view_can_go_back(view); }
 
 void GtkWebView::goBack() { webkit_web_view_go_back(view); }

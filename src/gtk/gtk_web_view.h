@@ -20,6 +20,7 @@ class GtkWebView : public WebView {
 
   void load(const std::string& url) override;
   void reload() override;
+  std::optional<std::string> currentUrl() override;
   bool canGoBack() override;
   void goBack() override;
   double zoom() override;

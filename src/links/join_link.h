@@ -15,6 +15,7 @@ bool isValidJoinCode(std::string_view code);
 /// "tidewick"; the host and the path's components, with empty and "/" parts dropped, must start with "join"
 /// followed by a valid code; later parts, the query and the fragment are ignored.
 /// Example: "tidewick:///join//ABCDEFGHIJ/more?x#y" gives "ABCDEFGHIJ".
+/// A link that GLib cannot read whole (a lone "%" anywhere in it) is no join link.
 std::optional<std::string> joinCodeFromLink(std::string_view link);
 
 /// `home` with its path replaced by "/join/<code>" and its query removed; everything else kept.

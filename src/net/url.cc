@@ -3,6 +3,23 @@
 #include "net/uri_handle.h"
 
 namespace tidewick {
+namespace {
+
+// GLib's lenient reading and the engine part ways on two characters of the authority: a backslash ends the
+// authority for the engine (so evil.example owns "https://evil.example<backslash>@svc/"), and ";" ends the host for
+// GLib. Where either stands there, the host is not read at all.
+bool authorityIsAmbiguous(std::string_view url) {
+  const std::size_t colon = url.find(':');
+  if (colon == std::string_view::npos || url.substr(colon + 1, 2) != "//") return false;
+  const std::string_view rest = url.substr(colon + 3);
+  const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (authority.find('\\') != std::string_view::npos) return true;
+  const std::size_t at = authority.rfind('@');
+  const std::string_view hostAndPort = at == std::string_view::npos ? authority : authority.substr(at + 1);
+  return hostAndPort.find(';') != std::string_view::npos;
+}
+
+}  // namespace
 
 bool isAbsoluteUrl(std::string_view text) { return parseEncodedUri(text) != nullptr; }
 
@@ -17,12 +34,18 @@ UrlParts urlParts(std::string_view url) {
   std::string copy(url);
   // GUri lower-cases the scheme it parses; the rules compare it as written.
   if (GCharPtr scheme{g_uri_parse_scheme(copy.c_str())}) parts.scheme = scheme.get();
-  if (UriPtr uri = parseEncodedUri(url)) {
+  if (authorityIsAmbiguous(url)) return parts;
+  // Lenient like the engine: an escape it lets through must not make a URL look host-less.
+  const UriPtr uri(g_uri_parse(copy.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED),
+                               nullptr));
+  if (uri) {
     const char* host = g_uri_get_host(uri.get());
     if (host && *host) parts.host = host;
   }
   return parts;
 }
+
+bool isWebScheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
 
 std::optional<std::string> appendPathComponent(std::string_view base, std::string_view relative) {
   UriPtr uri = parseEncodedUri(base);

@@ -21,8 +21,15 @@ bool isAbsoluteUrl(std::string_view text);
 /// "badexample.com" is not. Exact and case-sensitive; an empty domain contains nothing.
 bool hostIsWithin(std::string_view host, std::string_view domain);
 
-/// Splits a URL into scheme and host. Text that is not an absolute URL gives an empty scheme and no host.
+/// Splits a URL into scheme and host, reading it as the web engine does: a lone "%" in the user info, path, query
+/// or fragment does not stop the host from being read ("https://a.example/100%" has host "a.example"). Text
+/// that is not an absolute URL gives an empty scheme and no host. Fails closed: where GLib's lenient reading would
+/// take another host than the engine (a ";" after the user info, a backslash anywhere in the authority), or the
+/// text cannot be read at all, there is no host.
 UrlParts urlParts(std::string_view url);
+
+/// True for exactly "http" and "https", as the engine hands them over.
+bool isWebScheme(std::string_view scheme);
 
 /// `base` with `relative` appended as path components: exactly one "/" between the base path and `relative`,
 /// characters that may not stand in a path percent-escaped, a "/" inside `relative` kept as a separator.

@@ -19,7 +19,12 @@ std::optional<std::string> configuredBaseUrl(std::string_view infoJson) {
 
 ServiceAddress resolveServiceAddress(const std::optional<std::string>& configuredText) {
   std::string home(kDefaultBaseUrl);
-  if (configuredText && isAbsoluteUrl(*configuredText)) home = *configuredText;
+  if (configuredText && isAbsoluteUrl(*configuredText)) {
+    const UrlParts parts = urlParts(*configuredText);
+    std::string scheme = parts.scheme;
+    for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (parts.host || !isWebScheme(scheme)) home = *configuredText;
+  }
   std::optional<std::string> host = urlParts(home).host;
   return ServiceAddress{home, host ? *host : std::string(kDefaultHost)};
 }

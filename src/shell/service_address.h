@@ -25,7 +25,8 @@ std::optional<std::string> configuredBaseUrl(std::string_view infoJson);
 
 /// HOME and HOST from the configured base text. No text, or text that is not an absolute URL, falls back to
 /// the default base URL: a wrapper without an address has nothing to show. A URL without a host is kept as
-/// HOME while HOST falls back to the default host.
+/// HOME while HOST falls back to the default host; but an http(s) URL whose host cannot be read (see urlParts)
+/// falls back to the default base URL too, so the default host's cookies never travel to it.
 ServiceAddress resolveServiceAddress(const std::optional<std::string>& configuredText);
 
 }  // namespace tidewick

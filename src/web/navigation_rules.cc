@@ -12,23 +12,30 @@ bool isServiceHost(std::string_view host, std::string_view serviceHost, std::str
   return host == serviceHost || hostIsWithin(host, serviceDomain);
 }
 
+bool isServicePage(std::optional<std::string_view> url, std::string_view serviceHost, std::string_view serviceDomain) {
+  if (!url) return false;
+  const UrlParts parts = urlParts(*url);
+  return isWebScheme(parts.scheme) && parts.host && isServiceHost(*parts.host, serviceHost, serviceDomain);
+}
+
 NavigationDecision decideNavigation(std::optional<std::string_view> url, TargetFrame frame,
                                     std::string_view serviceHost, std::string_view serviceDomain) {
   constexpr NavigationDecision kAllow{true, false};
   if (!url || url->empty()) return kAllow;
   const UrlParts parts = urlParts(*url);
-  if (!parts.host) return kAllow;
-  if (isServiceHost(*parts.host, serviceHost, serviceDomain)) return kAllow;
-  if (frame == TargetFrame::Sub) return kAllow;
   // Only web links leave the view; other schemes are the engine's or the desktop's business.
-  if (parts.scheme == "http" || parts.scheme == "https") return NavigationDecision{false, true};
-  return kAllow;
+  if (!isWebScheme(parts.scheme)) return kAllow;
+  if (parts.host && isServiceHost(*parts.host, serviceHost, serviceDomain)) return kAllow;
+  if (frame == TargetFrame::Sub) return kAllow;
+  if (!parts.host) return NavigationDecision{false, false};
+  return NavigationDecision{false, true};
 }
 
 bool popupOpensInBrowser(std::optional<std::string_view> url) {
   if (!url || url->empty()) return false;
   const UrlParts parts = urlParts(*url);
   if (parts.scheme.empty()) return false;
+  if (isWebScheme(parts.scheme)) return parts.host.has_value();
   return g_ascii_strcasecmp(parts.scheme.c_str(), "file") != 0;
 }
 

@@ -21,15 +21,21 @@ struct NavigationDecision {
   bool operator==(const NavigationDecision&) const = default;
 };
 
-/// Service pages, URLs without a host, sub-frames and schemes other than exactly "http"/"https" stay in the
-/// view; an http(s) page of another site meant for the main frame or a new window goes to the default browser
-/// and the navigation is cancelled. A missing or empty URL is allowed.
+/// A page of the service: an exactly "http"/"https" URL whose host can be read (see urlParts) and is a service
+/// host. An http(s) URL whose host cannot be read is nobody's page, so not the service's.
+bool isServicePage(std::optional<std::string_view> url, std::string_view serviceHost, std::string_view serviceDomain);
+
+/// Service pages, sub-frames, URLs without a host and schemes other than exactly "http"/"https" stay in the view;
+/// an http(s) page of another site meant for the main frame or a new window goes to the default browser and the
+/// navigation is cancelled. An http(s) URL meant for the main frame or a new window whose host cannot be read is
+/// cancelled and goes nowhere: it is not the service's, and text we cannot read is not handed to another program
+/// to read its own way. A missing or empty URL is allowed.
 NavigationDecision decideNavigation(std::optional<std::string_view> url, TargetFrame frame,
                                     std::string_view serviceHost, std::string_view serviceDomain);
 
 /// Whether a page's request for a new window hands its URL to the desktop. No window is ever created either
-/// way. Every URL goes out except none at all, and local files and scheme-less text: a page must not make the
-/// desktop open files of this machine.
+/// way. Every URL goes out except none at all, local files and scheme-less text (a page must not make the desktop
+/// open files of this machine), and http(s) URLs whose host cannot be read (as for navigation).
 bool popupOpensInBrowser(std::optional<std::string_view> url);
 
 /// Camera and microphone go to service hosts only; a missing or empty origin host is denied.

@@ -49,6 +49,42 @@ TEST_F(TaskFeedControllerTest, GoShowsTheWindowBeforeTheScript) {
   EXPECT_EQ(web().scripts.back(), goTaskScript(title));
 }
 
+// The title is the user's: it is typed only into a service page, and off one "Go" does nothing at all.
+TEST_F(TaskFeedControllerTest, GoTypesOnlyIntoTheService) {
+  struct Row {
+    const char* name;
+    std::optional<std::string> page;
+    bool types;
+  };
+  const Row rows[] = {
+      {"service home", "http://127.0.0.1:8731/", true},
+      {"service page with an odd query", "http://127.0.0.1:8731/chat?q=%", true},
+      {"sibling of the service domain", "https://chat.tidewick.app/", true},
+      {"another loopback name", "http://localhost:8731/", false},
+      {"blank page", "about:blank", false},
+      {"page whose host is cut short", "http://127.0.0.1;.evil.example/", false},
+      {"nothing loaded", std::nullopt, false},
+  };
+  for (const auto& [name, page, types] : rows) {
+    window().hide();
+    platform.log.clear();
+    web().pageUrl = page;
+    controller->goTask(Task{"1", "Plan", std::nullopt, std::nullopt, std::nullopt});
+    const Log expected = types ? Log{"window.present 0", "web.script"} : Log{};
+    EXPECT_EQ(platform.log, expected) << name;
+  }
+}
+
+// An id that would aim the request elsewhere sends nothing and reads no cookies.
+TEST_F(TaskFeedControllerTest, MarkDoneWithADotSegmentIdDoesNothing) {
+  for (const char* id : {"../../signin", "a/../../b", ".", ""}) {
+    platform.log.clear();
+    controller->doneTask(Task{id, "x", std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_TRUE(platform.log.empty()) << id;
+  }
+  EXPECT_TRUE(platform.http.sent.empty());
+}
+
 TEST_F(TaskFeedControllerTest, EntriesWithoutATaskDoNothing) {
   platform.log.clear();
   controller->perform(MenuAction::GoTask, std::nullopt);

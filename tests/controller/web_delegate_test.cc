@@ -40,6 +40,58 @@ TEST_F(ControllerTest, MediaGoesToServiceHostsOnly) {
   EXPECT_TRUE(platform.log.empty()) << "never a dialog";
 }
 
+// The page on top decides: the controller asks the view for it at the moment of the request.
+TEST_F(ControllerTest, PermissionsFollowThePageOnTop) {
+  launch();
+  web().pageUrl = "http://127.0.0.1:8731/call";
+  EXPECT_TRUE(controller->decidePermission(PermissionKind::CameraOrMicrophone));
+  EXPECT_TRUE(controller->decidePermission(PermissionKind::DeviceList));
+  EXPECT_FALSE(controller->decidePermission(PermissionKind::PointerLock));
+  EXPECT_FALSE(controller->decidePermission(PermissionKind::ScreenCapture));
+  web().pageUrl = "http://localhost:8731/call";
+  EXPECT_FALSE(controller->decidePermission(PermissionKind::CameraOrMicrophone));
+  web().pageUrl.reset();
+  EXPECT_FALSE(controller->decidePermission(PermissionKind::DeviceList));
+  EXPECT_TRUE(platform.log.empty()) << "never a dialog";
+}
+
+TEST_F(ControllerTest, DownloadsOfTheServiceAskWhereOthersAreRefused) {
+  launch();
+  web().pageUrl = "http://127.0.0.1:8731/files";
+  EXPECT_TRUE(controller->decideDownload("http://127.0.0.1:8731/export.csv"));
+  EXPECT_FALSE(controller->decideDownload("http://localhost:8731/export.csv")) << "another host's frame";
+  EXPECT_FALSE(controller->decideDownload(std::nullopt));
+  web().pageUrl = "about:blank";
+  EXPECT_FALSE(controller->decideDownload("http://127.0.0.1:8731/export.csv")) << "no service page on top";
+  EXPECT_TRUE(platform.log.empty()) << "deciding opens nothing";
+
+  std::vector<std::optional<std::string>> answers;
+  controller->chooseDownloadDestination("export.csv", [&](auto path) { answers.push_back(path); });
+  controller->chooseDownloadDestination("", [&](auto path) { answers.push_back(path); });
+  EXPECT_EQ(platform.log, (Log{"dialog.save export.csv", "dialog.save "}));
+  EXPECT_TRUE(answers.empty()) << "modeless: nothing answered yet";
+  platform.dialogs.saveChoices[1](std::nullopt);
+  platform.dialogs.saveChoices[0](std::string("/home/u/export.csv"));
+  EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{std::nullopt, "/home/u/export.csv"}));
+}
+
+TEST_F(ControllerTest, ACrashedPageComesBackOnceUntilItLoads) {
+  launch();
+  controller->webContentProcessDidTerminate(WebProcessEnd::Crashed);
+  EXPECT_EQ(platform.log, Log{"web.reload"});
+  controller->webContentProcessDidTerminate(WebProcessEnd::Crashed);
+  EXPECT_EQ(platform.log, Log{"web.reload"}) << "a crash while reloading is left alone";
+  controller->didFinishNavigation();
+  platform.log.clear();
+  controller->webContentProcessDidTerminate(WebProcessEnd::ExceededMemoryLimit);
+  EXPECT_EQ(platform.log, Log{"web.reload"}) << "a new crash after a finished load";
+  platform.log.clear();
+  controller->didFinishNavigation();
+  platform.log.clear();
+  controller->webContentProcessDidTerminate(WebProcessEnd::EndedByUs);
+  EXPECT_TRUE(platform.log.empty());
+}
+
 TEST_F(ControllerTest, ScriptDialogsPassTextsAndAnswersThrough) {
   launch();
   controller->runJavaScriptAlert("");

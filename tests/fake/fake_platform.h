@@ -21,8 +21,13 @@ using Log = std::vector<std::string>;
 class FakeWebView : public WebView {
  public:
   explicit FakeWebView(Log& log) : log(log) {}
-  void load(const std::string& url) override { log.push_back("web.load " + url); }
+  // Like the real view, the page's URL is the one asked for from the moment the load starts.
+  void load(const std::string& url) override {
+    log.push_back("web.load " + url);
+    pageUrl = url;
+  }
   void reload() override { log.push_back("web.reload"); }
+  std::optional<std::string> currentUrl() override { return pageUrl; }
   bool canGoBack() override { return history; }
   void goBack() override { log.push_back("web.back"); }
   double zoom() override { return zoomLevel; }
@@ -47,6 +52,7 @@ class FakeWebView : public WebView {
   }
 
   Log& log;
+  std::optional<std::string> pageUrl;
   bool history = false;
   double zoomLevel = 1.0;
   std::vector<std::string> scripts;
@@ -224,6 +230,11 @@ class FakeDialogs : public Dialogs {
     log.push_back(std::string("dialog.files ") + (multiple ? "multiple" : "single"));
     fileChoices.push_back(std::move(chosen));
   }
+  void chooseSaveLocation(const std::string& suggestedName,
+                          std::function<void(std::optional<std::string>)> chosen) override {
+    log.push_back("dialog.save " + suggestedName);
+    saveChoices.push_back(std::move(chosen));
+  }
   void failureAlert(const std::string& message, const std::string& informative) override {
     log.push_back("dialog.failure " + message + " | " + informative);
   }
@@ -233,6 +244,7 @@ class FakeDialogs : public Dialogs {
   bool confirmAnswer = true;
   std::optional<std::string> promptAnswer;
   std::vector<std::function<void(std::optional<std::vector<std::string>>)>> fileChoices;
+  std::vector<std::function<void(std::optional<std::string>)>> saveChoices;
 };
 
 class FakeDesktop : public Desktop {

@@ -83,6 +83,11 @@ TEST(JoinLinkParseTest, TakesTheCodeOfJoinLinksOnly) {
       {"escaped slash after join", "tidewick:///join%2F" + kCode, std::nullopt},
       {"invalid escape", "tidewick://join/AB%zzCDEFGHIJ", std::nullopt},
       {"escaped NUL", "tidewick://join/ABCDE%00FGHIJ", std::nullopt},
+      // A link is read strictly: one that cannot be read whole is no join link.
+      {"lone percent after the code", "tidewick://join/" + kCode + "/100%", std::nullopt},
+      {"lone percent in the query", "tidewick://join/" + kCode + "?q=%", std::nullopt},
+      {"bad escape in the fragment", "tidewick://join/" + kCode + "#%zz", std::nullopt},
+      {"bad escape in the user info", "tidewick://u%zz@join/" + kCode, std::nullopt},
   };
   for (const auto& [name, link, code] : rows) {
     EXPECT_EQ(joinCodeFromLink(link), code) << name;

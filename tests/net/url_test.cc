@@ -34,6 +34,38 @@ TEST(UrlPartsTest, TakesSchemeAsWrittenAndHostWhenPresent) {
   }
 }
 
+// What the engine loads is read as it reads it: a stray "%" elsewhere leaves the host readable. Where GLib's lenient
+// reading would take another host than the engine, or nothing can be read, there is no host at all.
+TEST(UrlPartsTest, ReadsHostsOfOddUrlsLikeTheEngineOrNotAtAll) {
+  struct Row {
+    const char* name;
+    const char* url;
+    std::optional<std::string> host;
+  };
+  const Row rows[] = {
+      {"lone percent at the end of the path", "https://a.example/100%", "a.example"},
+      {"lone percent in the query", "https://a.example/?q=%", "a.example"},
+      {"bad escape in the fragment", "https://a.example/#%zz", "a.example"},
+      {"bad escape in the user info", "https://u%zz@a.example/", "a.example"},
+      {"lone percent everywhere", "https://u%@a.example:8443/%/?%#%", "a.example"},
+      {"two at-signs: the last one ends the user info", "https://a@b@app.tidewick.app/", "app.tidewick.app"},
+      {"escaped letters in the host decode", "https://%61pp.tidewick.app/", "app.tidewick.app"},
+      {"escaped slash stays in the user info", "https://app.tidewick.app%2F@evil.example/", "evil.example"},
+      {"semicolon in the host", "https://app.tidewick.app;.evil.example/", std::nullopt},
+      {"semicolon in the host after user info", "https://u@app.tidewick.app;x/", std::nullopt},
+      {"semicolon in the user info only", "https://u;x@a.example/", "a.example"},
+      {"backslash before an at-sign", "https://evil.example\\@app.tidewick.app/", std::nullopt},
+      {"backslash in the host", "https://app.tidewick.app\\evil/", std::nullopt},
+      {"backslash in the path is not the host's", "https://a.example/x\\y", "a.example"},
+      {"port out of range", "https://a.example:99999/", std::nullopt},
+      {"unclosed IPv6 bracket", "https://[::1/", std::nullopt},
+      {"empty host", "http:///x", std::nullopt},
+  };
+  for (const auto& [name, url, host] : rows) {
+    EXPECT_EQ(urlParts(url).host, host) << name;
+  }
+}
+
 TEST(AppendPathComponentTest, PutsExactlyOneSlashAndEscapes) {
   struct Row {
     const char* name;

@@ -51,6 +51,11 @@ TEST(ResolveServiceAddressTest, FallsBackWhereTheEntryGivesNoAddress) {
       {"empty text is no URL", "", {defaultHome, defaultHost}},
       {"bare host name is no URL", "app.example.org", {defaultHome, defaultHost}},
       {"relative path is no URL", "/app/", {defaultHome, defaultHost}},
+      // A web address whose host cannot be read would be sent the default host's cookies: none of it is used.
+      {"https URL with its host cut short", "https://tasks.example.org;x/", {defaultHome, defaultHost}},
+      {"http URL with an empty host", "http:///app/", {defaultHome, defaultHost}},
+      {"capital scheme with its host cut short", "HTTPS://tasks.example.org;x/", {defaultHome, defaultHost}},
+      {"lone percent is no URL for the requests", "https://tasks.example.org/100%", {defaultHome, defaultHost}},
   };
   for (const auto& [name, configured, expected] : rows) {
     const ServiceAddress got = resolveServiceAddress(configured);

@@ -44,6 +44,7 @@ TEST(ServiceHostTest, ConfiguredHostOutsideTheDomainCounts) {
 TEST(NavigationRuleTest, DecidesEveryRow) {
   const NavigationDecision allow{true, false};
   const NavigationDecision leave{false, true};
+  const NavigationDecision cancel{false, false};
   struct Row {
     const char* name;
     std::optional<std::string_view> url;
@@ -73,6 +74,20 @@ TEST(NavigationRuleTest, DecidesEveryRow) {
       {"ftp with a host stays", "ftp://files.example.com/x", TargetFrame::Main, allow},
       {"file URL with a host stays", "file://server/share", TargetFrame::Main, allow},
       {"capital scheme is not a web link", "HTTPS://example.com/", TargetFrame::Main, allow},
+      // Odd but loadable forms are judged by their host like any other.
+      {"lone percent in another site's path", "https://a.example/100%", TargetFrame::Main, leave},
+      {"lone percent in another site's query", "https://a.example/?q=%", TargetFrame::Main, leave},
+      {"bad escape in another site's fragment", "https://a.example/#%zz", TargetFrame::None, leave},
+      {"bad escape in another site's user info", "https://u%zz@a.example/", TargetFrame::Main, leave},
+      {"lone percent on the service", "https://app.tidewick.app/100%", TargetFrame::Main, allow},
+      {"bad escape in a frame of another site", "https://a.example/?q=%", TargetFrame::Sub, allow},
+      // An http(s) URL whose host cannot be read stays out of the view and goes nowhere.
+      {"unreadable host, main frame", "https://a.example:99999/", TargetFrame::Main, cancel},
+      {"unreadable host, new window", "https://[::1/", TargetFrame::None, cancel},
+      {"empty host, main frame", "http:///x", TargetFrame::Main, cancel},
+      {"host cut short at a semicolon", "https://app.tidewick.app;.evil.example/", TargetFrame::Main, cancel},
+      {"backslash in the authority", "https://evil.example\\@app.tidewick.app/", TargetFrame::Main, cancel},
+      {"unreadable host in a sub-frame", "https://a.example:99999/", TargetFrame::Sub, allow},
   };
   for (const auto& [name, url, frame, expected] : rows) {
     const NavigationDecision got = decideNavigation(url, frame, kHost, kDomain);
@@ -99,9 +114,39 @@ TEST(PopupRuleTest, OpensEveryUrlButLocalFiles) {
       {"file URL naming a host", "file://server/share/x", false},
       {"no scheme", "/etc/passwd", false},
       {"relative text", "page.html", false},
+      {"lone percent in another site's path", "https://a.example/100%", true},
+      {"web link whose host cannot be read", "https://a.example:99999/", false},
+      {"web link cut short at a semicolon", "https://app.tidewick.app;.evil.example/", false},
   };
   for (const auto& [name, url, opens] : rows) {
     EXPECT_EQ(popupOpensInBrowser(url), opens) << name;
+  }
+}
+
+// A service page is an http(s) URL whose readable host is a service host; nothing else is.
+TEST(ServicePageTest, NeedsAWebSchemeAndAReadableServiceHost) {
+  struct Row {
+    const char* name;
+    std::optional<std::string_view> url;
+    bool expected;
+  };
+  const Row rows[] = {
+      {"service page", "https://app.tidewick.app/chat", true},
+      {"sibling host over http", "http://files.tidewick.app/", true},
+      {"lone percent on the service", "https://app.tidewick.app/100%", true},
+      {"bad escape in the user info on the service", "https://u%zz@app.tidewick.app/", true},
+      {"another site", "https://example.com/", false},
+      {"user info naming the service", "https://app.tidewick.app@example.com/", false},
+      {"host cut short at a semicolon", "https://app.tidewick.app;.evil.example/", false},
+      {"backslash before the service host", "https://evil.example\\@app.tidewick.app/", false},
+      {"port out of range", "https://app.tidewick.app:99999/", false},
+      {"file URL naming the service host", "file://app.tidewick.app/x", false},
+      {"blank page", "about:blank", false},
+      {"empty text", "", false},
+      {"no page", std::nullopt, false},
+  };
+  for (const auto& [name, url, expected] : rows) {
+    EXPECT_EQ(isServicePage(url, kHost, kDomain), expected) << name;
   }
 }
 

@@ -1,0 +1,36 @@
+// What a page may have of the desktop beyond showing itself: permissions and downloads.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tidewick {
+
+/// The kinds of permission a page can ask for.
+enum class PermissionKind {
+  CameraOrMicrophone,
+  DeviceList,  ///< The names of the cameras and microphones.
+  ScreenCapture,
+  PointerLock,
+  Geolocation,
+  Notifications,
+  Clipboard,
+  MediaKeySystem,  ///< Protected media playback.
+  WebsiteDataAccess,
+  Other,
+};
+
+/// The answer to a permission request from the page on top (`pageUrl`, the main frame's). Camera, microphone and
+/// the device list follow the media rule: service pages only. Every other kind is denied, whoever asks. Requests
+/// are answered at once, so the user is never prompted.
+bool grantsPermission(PermissionKind kind, std::optional<std::string_view> pageUrl, std::string_view serviceHost,
+                      std::string_view serviceDomain);
+
+/// Whether a download goes to the save dialog (true) or is cancelled (false). Only a file that a service page
+/// fetches from the service asks where to save it: the page on top is a service page, and the download's URL is an
+/// http(s) URL of a service host or a blob: URL that a service page made. Anything else is cancelled: another
+/// site's frame or pop-up, a data: URL (it names no origin to check), any download while no service page shows.
+bool downloadAsksWhereToSave(std::optional<std::string_view> pageUrl, std::optional<std::string_view> downloadUrl,
+                             std::string_view serviceHost, std::string_view serviceDomain);
+
+}  // namespace tidewick

@@ -1,0 +1,81 @@
+#include "web/page_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string_view>
+
+namespace tidewick {
+namespace {
+
+constexpr std::string_view kHost = "app.tidewick.app";
+constexpr std::string_view kDomain = "tidewick.app";
+constexpr std::string_view kServicePage = "https://app.tidewick.app/chat";
+constexpr std::string_view kOtherPage = "https://example.com/";
+
+// Camera, microphone and the device list follow the page on top; every other kind is refused even to the service.
+TEST(PermissionRuleTest, GrantsMediaToServicePagesAndNothingElseToAnyone) {
+  struct Row {
+    const char* name;
+    PermissionKind kind;
+    std::optional<std::string_view> page;
+    bool granted;
+  };
+  const Row rows[] = {
+      {"camera on the service", PermissionKind::CameraOrMicrophone, kServicePage, true},
+      {"devices on a sibling host", PermissionKind::DeviceList, "https://meet.tidewick.app/", true},
+      {"camera on another site", PermissionKind::CameraOrMicrophone, kOtherPage, false},
+      {"devices on another site", PermissionKind::DeviceList, kOtherPage, false},
+      {"camera with no page", PermissionKind::CameraOrMicrophone, std::nullopt, false},
+      {"camera on a blank page", PermissionKind::CameraOrMicrophone, "about:blank", false},
+      {"camera on an odd service URL", PermissionKind::CameraOrMicrophone, "https://app.tidewick.app/?q=%", true},
+      {"camera on a page whose host is cut short", PermissionKind::CameraOrMicrophone,
+       "https://app.tidewick.app;.evil.example/", false},
+      {"screen capture on the service", PermissionKind::ScreenCapture, kServicePage, false},
+      {"pointer lock on the service", PermissionKind::PointerLock, kServicePage, false},
+      {"location on the service", PermissionKind::Geolocation, kServicePage, false},
+      {"notifications on the service", PermissionKind::Notifications, kServicePage, false},
+      {"clipboard on the service", PermissionKind::Clipboard, kServicePage, false},
+      {"protected media on the service", PermissionKind::MediaKeySystem, kServicePage, false},
+      {"website data on the service", PermissionKind::WebsiteDataAccess, kServicePage, false},
+      {"unknown kind on the service", PermissionKind::Other, kServicePage, false},
+      {"pointer lock on another site", PermissionKind::PointerLock, kOtherPage, false},
+  };
+  for (const auto& [name, kind, page, granted] : rows) {
+    EXPECT_EQ(grantsPermission(kind, page, kHost, kDomain), granted) << name;
+  }
+}
+
+// The save dialog only for the service's own files while its page shows; everything else is cancelled.
+TEST(DownloadRuleTest, AsksOnlyForTheServicesOwnFilesOnItsPage) {
+  struct Row {
+    const char* name;
+    std::optional<std::string_view> page;
+    std::optional<std::string_view> download;
+    bool asks;
+  };
+  const Row rows[] = {
+      {"attachment from the service", kServicePage, "https://app.tidewick.app/export.csv", true},
+      {"attachment from a sibling host", kServicePage, "https://files.tidewick.app/a.pdf", true},
+      {"file the service page made", kServicePage, "blob:https://app.tidewick.app/5f0c-11", true},
+      {"odd escape in the file's URL", kServicePage, "https://app.tidewick.app/100%", true},
+      {"attachment from another site's frame", kServicePage, "https://ads.example/payload.exe", false},
+      {"file another site's frame made", kServicePage, "blob:https://ads.example/5f0c-11", false},
+      {"data URL names no origin", kServicePage, "data:application/octet-stream,x", false},
+      {"blob of a data URL", kServicePage, "blob:null/5f0c-11", false},
+      {"lookalike host", kServicePage, "https://eviltidewick.app/a", false},
+      {"file URL", kServicePage, "file:///etc/passwd", false},
+      {"download URL unknown", kServicePage, std::nullopt, false},
+      {"service file while a blank page shows", "about:blank", "https://app.tidewick.app/export.csv", false},
+      {"service file with no page", std::nullopt, "https://app.tidewick.app/export.csv", false},
+      {"service file on a page whose host is cut short", "https://app.tidewick.app;.evil.example/",
+       "https://app.tidewick.app/export.csv", false},
+      {"file URL whose host is cut short", kServicePage, "https://app.tidewick.app;.evil.example/a", false},
+  };
+  for (const auto& [name, page, download, asks] : rows) {
+    EXPECT_EQ(downloadAsksWhereToSave(page, download, kHost, kDomain), asks) << name;
+  }
+}
+
+}  // namespace
+}  // namespace tidewick
