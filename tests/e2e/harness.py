@@ -92,8 +92,10 @@ def png_facts(path):
 class Session:
     """One desktop session with the demo service and the program. Use as a context manager."""
 
-    def __init__(self, home_query="", tasks=None, snapshot=None, extra_args=()):
+    def __init__(self, home_query="", tasks=None, snapshot=None, extra_args=(), home_path="", extra_env=None):
         self.home_query = home_query
+        self.home_path = home_path
+        self.extra_env = dict(extra_env or {})
         self.tasks = tasks
         self.snapshot = snapshot
         self.extra_args = list(extra_args)
@@ -108,7 +110,8 @@ class Session:
             self._start_demo_service()
             self._install_program()
             self._install_browser_stand_in()
-            self.app = self._spawn([str(self.program)] + self._snapshot_args() + self.extra_args, "app")
+            self.app = self._spawn([str(self.program)] + self._snapshot_args() + self.extra_args, "app",
+                                   env={**self.env, **self.extra_env})
             return self
         except BaseException:
             self.__exit__(None, None, None)
@@ -197,7 +200,7 @@ class Session:
         (prefix / "share" / "tidewick").mkdir(parents=True)
         self.program = prefix / "bin" / "tidewick"
         shutil.copy2(PROGRAM, self.program)
-        home = self.base + (("?" + self.home_query) if self.home_query else "")
+        home = self.base + self.home_path + (("?" + self.home_query) if self.home_query else "")
         (prefix / "share" / "tidewick" / "info.json").write_text('{"TidewickURL": "%s"}\n' % home)
 
     def _install_browser_stand_in(self):
