@@ -205,13 +205,13 @@ def loaded(demo_log, offset):
 # One run
 
 class Bench:
-    def __init__(self, session, build, window):
+    def __init__(self, session, build, window, page):
         self.session = session
         self.build = build
         self.window = window
         self.count = 0
         # The page reports its load event to the service (the demo page's "onload" scenario).
-        self.url = session.base + "?e2e=onload"
+        self.url = session.base + page + "?e2e=onload"
         # tidewick reads its service address beside its own binary: one private prefix for all runs.
         prefix = session.root / "prefix"
         (prefix / "bin").mkdir(parents=True)
@@ -420,6 +420,8 @@ def main():
     parser.add_argument("--detail", action="store_true", help="list every process of each run")
     parser.add_argument("--programs", default=",".join(ALL_PROGRAMS),
                         help="which of " + ", ".join(ALL_PROGRAMS) + " to run (chromium only where installed)")
+    parser.add_argument("--page", default="", help="the demo service's page to show (default: the app's page;"
+                        " \"rendering\": transforms, a video and a scrolled list)")
     parser.add_argument("--window", type=float, default=30.0, help="length of each CPU window in s (default 30)")
     parser.add_argument("--bus-log", help="where the private session bus and its services write (default: nowhere)")
     args = parser.parse_args()
@@ -458,7 +460,7 @@ def main():
     try:
         session._start_display()
         session._start_demo_service()
-        bench = Bench(session, args.build, args.window)
+        bench = Bench(session, args.build, args.window, args.page)
         for _ in range(args.warmup):
             for name in programs:
                 print_run(bench.run(name), args.detail, "  (warm-up, not counted)")

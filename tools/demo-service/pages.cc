@@ -293,7 +293,13 @@ std::string renderingPage() {
     item.textContent = 'Item ' + i;
     list.appendChild(item);
   }
-  window.addEventListener('load', function () { list.scrollTop = 2400; });
+  window.addEventListener('load', function () {
+    list.scrollTop = 2400;
+    // As the app page's "onload" scenario does: marks the load event in the log for the desktop benchmark.
+    if (new URLSearchParams(location.search).get('e2e') === 'onload') {
+      fetch('/api/note', {method: 'POST', body: 'onload', keepalive: true});
+    }
+  });
 </script>
 )html");
 }
