@@ -364,10 +364,16 @@ def print_table(results, args, loads):
     sums = {name: summary(runs) for name, runs in results.items() if runs}
     for name, values in sums.items():
         print(f"{name:<14}" + "".join(f"{fmt.format(values[key]):>{w}}" for (_, key, fmt), w in zip(COLUMNS, widths)))
-    print_goals(sums)
+    print_goals(sums, results)
 
 
-def print_goals(sums):
+def alone_pss(runs):
+    """Median tree PSS of the runs during which no other WebKit program ran; None with fewer than three."""
+    alone = [r["pss_mib"] for r in runs if r["foreign_webkit"] == 0]
+    return statistics.median(alone) if len(alone) >= 3 else None
+
+
+def print_goals(sums, results):
     if "tidewick" not in sums or "bare" not in sums:
         return
     ours, bare, chromium = sums["tidewick"], sums["bare"], sums.get("chromium")
@@ -381,8 +387,14 @@ def print_goals(sums):
         ("start-up (exec to load event)", ours["startup_ms"], bare["startup_ms"], "bare default", 1.0),
         ("idle CPU, a later 30 s", ours["cpu_idle_ms"], bare["cpu_idle_ms"], "bare default", 1.0),
     ]
+    # PSS shrinks while other programs map the same libraries: the same ratio over the runs that ran alone, and
+    # over private dirty pages, which no other program shares.
+    ours_alone, bare_alone = alone_pss(results["tidewick"]), alone_pss(results["bare"])
+    if ours_alone and bare_alone:
+        goals.insert(1, ("  same, runs with no other WebKit", ours_alone, bare_alone, "bare default", 0.7))
+    goals.insert(1, ("  private dirty (not a goal)", ours["dirty_mib"], bare["dirty_mib"], "bare default", None))
     print()
-    print(f"{'goal':<32}{'against':<14}{'ratio':>8}{'target':>10}  met")
+    print(f"{'goal':<36}{'against':<14}{'ratio':>8}{'target':>10}  met")
     for what, value, reference, name, limit in goals:
         if reference > 0:
             ratio = value / reference
@@ -390,7 +402,10 @@ def print_goals(sums):
         else:
             ratio = 0.0 if value == 0 else float("inf")
             shown = "0 / 0" if value == 0 else "n/a"
-        print(f"{what:<32}{name:<14}{shown:>8}{'<= ' + format(limit, '.2f') + 'x':>10}  "
+        if limit is None:
+            print(f"{what:<36}{name:<14}{shown:>8}")
+            continue
+        print(f"{what:<36}{name:<14}{shown:>8}{'<= ' + format(limit, '.2f') + 'x':>10}  "
               f"{'yes' if ratio <= limit else 'NO'}")
 
 
