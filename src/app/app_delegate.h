@@ -38,8 +38,8 @@ class AppDelegate {
   bool windowShouldClose();
 
   // Window visibility.
-  void show(EventTime time = 0);
-  void toggle(EventTime time = 0);
+  void show(const Activation& by = {});
+  void toggle(const Activation& by = {});
 
   // Web view delegate.
   /// Whether a navigation may go ahead; a web link leaving the service goes to the default browser instead.

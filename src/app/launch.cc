@@ -27,7 +27,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   web = ports.desktop.createWebView();
   const Size contentSize = windowContentSize(ports.desktop.visibleScreenFrame());
   window = ports.desktop.createWindow(WindowSettings{"Tidewick", contentSize, "TidewickMain"}, *web);
-  window->present(0);
+  window->present({});
   // A join link that arrived before launch replaces the home page; it does not follow it.
   web->load(pendingJoin ? *pendingJoin : address.home);
   pendingJoin.reset();
@@ -48,22 +48,22 @@ bool AppDelegate::windowShouldClose() {
   return false;
 }
 
-void AppDelegate::show(EventTime time) { window->present(time); }
+void AppDelegate::show(const Activation& by) { window->present(by); }
 
-void AppDelegate::toggle(EventTime time) {
+void AppDelegate::toggle(const Activation& by) {
   // A window on screen behind another application comes forward; only a window in use is hidden.
   if (window->isVisible() && window->isActive()) {
     window->hide();
     return;
   }
-  show(time);
+  show(by);
 }
 
 void AppDelegate::buildMenu() { ports.desktop.installMainMenu(mainMenuBar()); }
 
 void AppDelegate::registerHotKey() {
   // Presses are handled on a later pass of the main loop, after the key event itself.
-  hotKey = ports.desktop.registerHotKey([this](EventTime time) { ports.mainQueue.post([this, time] { toggle(time); }); });
+  hotKey = ports.desktop.registerHotKey([this](Activation by) { ports.mainQueue.post([this, by] { toggle(by); }); });
 }
 
 }  // namespace tidewick

@@ -20,6 +20,13 @@ namespace tidewick {
 /// The time stamp of the input event that asked for an action; 0 means "the event being handled now".
 using EventTime = std::uint32_t;
 
+/// What asked for the window to come forward: the input event's time stamp and the activation token the request
+/// came with ("" for none). Wayland compositors let a window come forward only with such a token.
+struct Activation {
+  EventTime time = 0;
+  std::string token;
+};
+
 /// The one embedded web view.
 class WebView {
  public:
@@ -53,7 +60,7 @@ class Window {
  public:
   virtual ~Window() = default;
   /// Brings the application forward with the window on top and focused.
-  virtual void present(EventTime time) = 0;
+  virtual void present(const Activation& by) = 0;
   virtual void hide() = 0;
   virtual void minimize() = 0;
   /// Asks the window to close; the platform then asks the controller (windowShouldClose).
@@ -147,9 +154,9 @@ class Desktop {
   virtual std::unique_ptr<Window> createWindow(const WindowSettings& settings, WebView& content) = 0;
   /// The tray item, or nothing where the desktop offers no tray.
   virtual std::unique_ptr<StatusItem> createStatusItem() = 0;
-  /// Grabs the global hot key; `pressed` runs on the main thread for each press with the press's time.
-  /// False when the key could not be grabbed.
-  virtual bool registerHotKey(std::function<void(EventTime)> pressed) = 0;
+  /// Sets up the global hot key; `pressed` runs on the main thread for each press with what the press carried.
+  /// False when no hot key can be had; a desktop that answers later may still decline, silently.
+  virtual bool registerHotKey(std::function<void(Activation)> pressed) = 0;
   /// Hands a URL to the desktop's default handler for its scheme (the default browser for web links).
   virtual void openUrl(const std::string& url) = 0;
   virtual void quit() = 0;

@@ -1,5 +1,6 @@
 #include "gtk/gtk_desktop.h"
 
+#include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
 #include <keybinder.h>
 
@@ -21,6 +22,12 @@ void onMenuAction(GSimpleAction*, GVariant*, gpointer data) {
 }
 
 void deleteMenuActionTarget(gpointer data, GClosure*) { delete static_cast<MenuActionTarget*>(data); }
+
+DisplayKind displayKind(GdkDisplay* display) {
+  if (GDK_IS_X11_DISPLAY(display)) return DisplayKind::X11;
+  if (GDK_IS_WAYLAND_DISPLAY(display)) return DisplayKind::Wayland;
+  return DisplayKind::Other;
+}
 
 }  // namespace
 
@@ -87,17 +94,26 @@ std::unique_ptr<StatusItem> GtkDesktop::createStatusItem() {
   return std::make_unique<AyatanaStatusItem>(*controller);
 }
 
-bool GtkDesktop::registerHotKey(std::function<void(EventTime)> pressed) {
-  // A global grab exists on X11 only; elsewhere, or where another program holds Alt+Space, there is no hot key.
-  if (!GDK_IS_X11_DISPLAY(gdk_display_get_default())) return false;
-  keybinder_init();
+bool GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {
   hotKeyPressed = std::move(pressed);
-  return keybinder_bind(
-      "<Alt>space",
-      [](const char*, void* self) {
-        static_cast<GtkDesktop*>(self)->hotKeyPressed(keybinder_get_current_event_time());
-      },
-      this);
+  const DisplayKind display = displayKind(gdk_display_get_default());
+  bool grabFailed = false;
+  if (hotKeySource(display, false, std::nullopt) == HotKeySource::X11Grab) {
+    keybinder_init();
+    const bool grabbed = keybinder_bind(
+        "<Alt>space",
+        [](const char*, void* self) {
+          static_cast<GtkDesktop*>(self)->hotKeyPressed(Activation{keybinder_get_current_event_time(), ""});
+        },
+        this);
+    if (grabbed) return true;
+    grabFailed = true;  // another program holds Alt+Space
+  }
+  portal = std::make_unique<PortalHotKey>(display, hotKeyPressed);
+  portal->probe([this, display, grabFailed](std::optional<unsigned> version) {
+    if (hotKeySource(display, grabFailed, version) == HotKeySource::Portal) portal->bind();
+  });
+  return true;
 }
 
 void GtkDesktop::openUrl(const std::string& url) {

@@ -8,6 +8,7 @@
 #include "app/app_delegate.h"
 #include "app/ports.h"
 #include "gtk/gtk_window.h"
+#include "gtk/portal_hot_key.h"
 
 namespace tidewick::gtk {
 
@@ -25,7 +26,7 @@ class GtkDesktop : public Desktop {
   std::unique_ptr<WebView> createWebView() override;
   std::unique_ptr<Window> createWindow(const WindowSettings& settings, WebView& content) override;
   std::unique_ptr<StatusItem> createStatusItem() override;
-  bool registerHotKey(std::function<void(EventTime)> pressed) override;
+  bool registerHotKey(std::function<void(Activation)> pressed) override;
   void openUrl(const std::string& url) override;
   void quit() override;
 
@@ -33,7 +34,8 @@ class GtkDesktop : public Desktop {
   GtkApplication* application;
   AppDelegate* controller = nullptr;
   GtkMainWindow* window = nullptr;
-  std::function<void(EventTime)> hotKeyPressed;
+  std::function<void(Activation)> hotKeyPressed;
+  std::unique_ptr<PortalHotKey> portal;
 };
 
 }  // namespace tidewick::gtk

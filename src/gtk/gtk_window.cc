@@ -1,5 +1,7 @@
 #include "gtk/gtk_window.h"
 
+#include <gdk/gdkwayland.h>
+
 #include <cmath>
 
 #include "gtk/gobject_ptr.h"
@@ -45,9 +47,15 @@ GtkMainWindow::GtkMainWindow(GtkApplication* application, const WindowSettings& 
   g_signal_connect(window, "notify::is-active", G_CALLBACK(onActiveChanged), this);
 }
 
-void GtkMainWindow::present(EventTime time) {
+void GtkMainWindow::present(const Activation& by) {
+  // A Wayland compositor lets the window forward with the token the request came with; GDK hands the display's
+  // startup id over as that token when it focuses the window, and forgets it then.
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+  if (!by.token.empty() && GDK_IS_WAYLAND_DISPLAY(display)) {
+    gdk_wayland_display_set_startup_notification_id(display, by.token.c_str());
+  }
   gtk_widget_show_all(GTK_WIDGET(window));
-  gtk_window_present_with_time(window, time ? time : gtk_get_current_event_time());
+  gtk_window_present_with_time(window, by.time ? by.time : gtk_get_current_event_time());
 }
 
 void GtkMainWindow::hide() {

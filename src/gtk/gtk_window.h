@@ -15,7 +15,7 @@ class GtkMainWindow : public Window {
   GtkMainWindow(GtkApplication* application, const WindowSettings& settings, GtkWidget* content,
                 AppDelegate& controller);
 
-  void present(EventTime time) override;
+  void present(const Activation& by) override;
   void hide() override;
   void minimize() override;
   void close() override;

@@ -1,4 +1,5 @@
 // Entry point: settles the service address, creates the one controller and runs GTK's main loop.
+#include <gdk/gdkwayland.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -62,10 +63,60 @@ void onOpen(GApplication*, GFile** files, gint count, const gchar*, gpointer dat
   if (!controller.launched()) controller.applicationDidFinishLaunching();
 }
 
+// "--toggle" from a second launch, forwarded by GApplication with the launcher's startup id.
+void onToggle(GSimpleAction*, GVariant*, gpointer data) {
+  AppDelegate& controller = *static_cast<AppDelegate*>(data);
+  if (!controller.launched()) {
+    controller.applicationDidFinishLaunching();
+    return;
+  }
+  controller.toggle();
+  // A token that brought nothing forward (the window was hidden instead) must not serve a later, unrelated request.
+  GdkDisplay* display = gdk_display_get_default();
+  if (GDK_IS_WAYLAND_DISPLAY(display)) gdk_wayland_display_set_startup_notification_id(display, nullptr);
+}
+
+// Hands "--toggle" (and any links beside it) to the instance already running. False when this process is the
+// first instance, or has no session bus: it then starts as usual.
+bool forwardToggle(GApplication* application, const std::vector<std::string>& forwarded) {
+  GError* error = nullptr;
+  if (!g_application_register(application, nullptr, &error)) {
+    g_clear_error(&error);
+    return false;
+  }
+  if (!g_application_get_is_remote(application)) return false;
+  const std::string action(kToggleAction);
+  g_action_group_activate_action(G_ACTION_GROUP(application), action.c_str(), nullptr);
+  std::vector<GFile*> links;
+  for (std::size_t i = 1; i < forwarded.size(); ++i) links.push_back(g_file_new_for_commandline_arg(forwarded[i].c_str()));
+  if (!links.empty()) g_application_open(application, links.data(), static_cast<gint>(links.size()), "");
+  for (GFile* link : links) g_object_unref(link);
+  // The calls above only queue their messages.
+  g_dbus_connection_flush_sync(g_application_get_dbus_connection(application), nullptr, nullptr);
+  return true;
+}
+
+// GTK takes the startup id only from DESKTOP_STARTUP_ID; a Wayland launcher may pass its token in
+// XDG_ACTIVATION_TOKEN alone. Neither is left for the programs this one starts (the browser).
+void adoptLaunchersStartupId() {
+  const char* id = g_getenv("DESKTOP_STARTUP_ID");
+  const char* token = g_getenv("XDG_ACTIVATION_TOKEN");
+  const auto given = [](const char* value) { return value ? std::optional<std::string_view>(value) : std::nullopt; };
+  const std::optional<std::string> chosen = startupId(given(id), given(token));
+  g_unsetenv("XDG_ACTIVATION_TOKEN");
+  if (chosen) {
+    g_setenv("DESKTOP_STARTUP_ID", chosen->c_str(), TRUE);
+  } else {
+    g_unsetenv("DESKTOP_STARTUP_ID");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv, argv + argc);
+  const CommandLine commandLine = readCommandLine(std::vector<std::string>(argv, argv + argc));
+  const std::vector<std::string>& arguments = commandLine.arguments;
+  adoptLaunchersStartupId();
   const std::string executable = executablePath(argv[0]);
   const std::string infoPath = infoJsonPath(executable);
   // Answered before GTK starts: no display is needed, and a running instance is not contacted.
@@ -96,14 +147,21 @@ int main(int argc, char** argv) {
   desktop->attach(*controller);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), controller);
   g_signal_connect(application, "open", G_CALLBACK(onOpen), controller);
+  const std::string toggleName(kToggleAction);
+  GSimpleAction* toggle = g_simple_action_new(toggleName.c_str(), nullptr);
+  g_signal_connect(toggle, "activate", G_CALLBACK(onToggle), controller);
+  g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(toggle));
+  g_object_unref(toggle);
 
   // GApplication rejects options it does not know, "--snapshot" among them.
   const std::vector<std::string> forwarded = applicationArguments(arguments);
-  std::vector<char*> forwardedArgv;
-  for (const std::string& argument : forwarded) forwardedArgv.push_back(const_cast<char*>(argument.c_str()));
-  forwardedArgv.push_back(nullptr);
-  const int status = g_application_run(G_APPLICATION(application), static_cast<int>(forwarded.size()),
-                                       forwardedArgv.data());
+  int status = 0;
+  if (!commandLine.toggle || !forwardToggle(G_APPLICATION(application), forwarded)) {
+    std::vector<char*> forwardedArgv;
+    for (const std::string& argument : forwarded) forwardedArgv.push_back(const_cast<char*>(argument.c_str()));
+    forwardedArgv.push_back(nullptr);
+    status = g_application_run(G_APPLICATION(application), static_cast<int>(forwarded.size()), forwardedArgv.data());
+  }
   // Nothing may run behind main's back while static objects are torn down: requests in flight are cancelled and
   // the worker's thread is joined.
   http->shutdown();

@@ -4,12 +4,32 @@
 
 namespace tidewick {
 
+CommandLine readCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    // The program path is never a switch, whatever it is called.
+    if (i > 0 && args[i] == kToggleSwitch) {
+      line.toggle = true;
+      continue;
+    }
+    line.arguments.push_back(args[i]);
+  }
+  return line;
+}
+
 std::optional<std::string> snapshotPath(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] != kSnapshotSwitch) continue;
     if (i + 1 == args.size()) return std::nullopt;
     return args[i + 1];
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> startupId(std::optional<std::string_view> desktopStartupId,
+                                     std::optional<std::string_view> activationToken) {
+  if (activationToken && !activationToken->empty()) return std::string(*activationToken);
+  if (desktopStartupId && !desktopStartupId->empty()) return std::string(*desktopStartupId);
   return std::nullopt;
 }
 
@@ -43,7 +63,7 @@ CommandLineRequest commandLineRequest(const std::vector<std::string>& args) {
 
 std::string usageText(std::string_view infoJsonPath) {
   std::string text =
-      "Usage: tidewick [--snapshot <path>] [tidewick://join/<code>]\n"
+      "Usage: tidewick [--toggle] [--snapshot <path>] [tidewick://join/<code>]\n"
       "       tidewick --help | --version\n"
       "\n"
       "The Tidewick assistant's web app in a window, and today's tasks in the tray.\n"
@@ -51,6 +71,8 @@ std::string usageText(std::string_view infoJsonPath) {
       "shows or hides the window.\n"
       "\n"
       "Options:\n"
+      "  --toggle           show or hide the window of the Tidewick already running\n"
+      "                     (bind it to a key in the desktop's keyboard settings)\n"
       "  --snapshot <path>  write a PNG of the page to <path> three seconds after\n"
       "                     every finished page load\n"
       "  --help             print this help and exit\n"

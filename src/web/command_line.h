@@ -1,4 +1,4 @@
-// The command line: the snapshot switch, help and version, and what GApplication may see.
+// The command line: the toggle and snapshot switches, help and version, and what GApplication may see.
 #pragma once
 
 #include <optional>
@@ -11,6 +11,26 @@ namespace tidewick {
 inline constexpr std::string_view kSnapshotSwitch = "--snapshot";
 inline constexpr std::string_view kHelpSwitch = "--help";
 inline constexpr std::string_view kVersionSwitch = "--version";
+inline constexpr std::string_view kToggleSwitch = "--toggle";
+
+/// The command line once "--toggle" is taken out: whether it was there (exactly, anywhere, any number of times),
+/// and every other argument in order, the program path first. The rest of the rules read only `arguments`, so
+/// "--toggle" is never a link nor the value of another switch.
+struct CommandLine {
+  bool toggle = false;
+  std::vector<std::string> arguments;
+};
+CommandLine readCommandLine(const std::vector<std::string>& args);
+
+/// The name of the application action that "--toggle" runs in the instance already running.
+inline constexpr std::string_view kToggleAction = "toggle";
+
+/// The startup id for the toolkit, which reads only DESKTOP_STARTUP_ID, from the two variables a launcher may set:
+/// an X11 startup id, or a Wayland activation token (XDG_ACTIVATION_TOKEN) that launchers set alone or beside an
+/// id of the same value. The token wins: only launchers that know Wayland's activation set it, and on X11 they set
+/// both alike. Empty values count as absent; nothing when neither is given.
+std::optional<std::string> startupId(std::optional<std::string_view> desktopStartupId,
+                                     std::optional<std::string_view> activationToken);
 
 /// The argument after the first exact "--snapshot", unchanged (it may itself start with "--"). Nothing when the
 /// switch is absent or is the last argument. `args` is the whole argument list, the program path first.

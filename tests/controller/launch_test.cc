@@ -76,7 +76,7 @@ TEST_F(ControllerTest, ToggleHidesOnlyAWindowInUse) {
     window().visible = visible;
     window().active = active;
     platform.log.clear();
-    controller->toggle(7);
+    controller->toggle({7, ""});
     EXPECT_EQ(platform.log, Log{expected}) << name;
   }
 }
@@ -94,15 +94,29 @@ TEST_F(ControllerTest, ClosingHidesAndReopeningShows) {
 TEST_F(ControllerTest, HotKeyTogglesOnALaterPassOfTheMainLoop) {
   launch();
   ASSERT_TRUE(platform.desktop.hotKeyPressed);
-  platform.desktop.hotKeyPressed(42);
+  platform.desktop.hotKeyPressed({42, ""});
   EXPECT_TRUE(platform.log.empty()) << "the press only posts the toggle";
   platform.mainQueue.runPending();
   EXPECT_EQ(platform.log, Log{"window.hide"});
-  platform.desktop.hotKeyPressed(43);
-  platform.desktop.hotKeyPressed(44);
+  platform.desktop.hotKeyPressed({43, ""});
+  platform.desktop.hotKeyPressed({44, ""});
   platform.mainQueue.runPending();
   const Log expected = {"window.hide", "window.present 43", "window.hide"};
   EXPECT_EQ(platform.log, expected) << "two presses, two toggles, in order";
+}
+
+// On Wayland a press through the desktop's portal carries an activation token; the window needs it to come forward.
+TEST_F(ControllerTest, HotKeyPassesItsActivationTokenToTheWindow) {
+  launch();
+  window().visible = false;
+  window().active = false;
+  platform.desktop.hotKeyPressed({0, "portal-token-1"});
+  platform.mainQueue.runPending();
+  platform.desktop.hotKeyPressed({0, "portal-token-2"});  // in use now: hidden, the token is not needed
+  platform.desktop.hotKeyPressed({5, "portal-token-3"});
+  platform.mainQueue.runPending();
+  const Log expected = {"window.present 0 token=portal-token-1", "window.hide", "window.present 5 token=portal-token-3"};
+  EXPECT_EQ(platform.log, expected);
 }
 
 TEST_F(ControllerTest, MissingTrayAndHotKeyLeaveTheRestWorking) {

@@ -185,6 +185,14 @@ def alt_space_hides_and_shows():
         session.xdotool("key", "alt+space")
         wait_for("Alt+Space to show the window", lambda: window in session.visible_windows())
 
+        # "tidewick --toggle" does the same from a second launch, which hands it over and exits.
+        session.xdotool("windowactivate", "--sync", window)
+        check(session.run_second_instance("--toggle") == 0, "--toggle failed")
+        wait_for("--toggle to hide the window", lambda: window not in session.visible_windows())
+        check(session.run_second_instance("--toggle") == 0, "--toggle failed")
+        wait_for("--toggle to show the window", lambda: window in session.visible_windows())
+        check(session.app.poll() is None, "the first instance ended")
+
 
 def open_at_login_writes_and_removes_the_entry():
     with Session() as session:

@@ -64,8 +64,8 @@ class FakeWebView : public WebView {
 class FakeWindow : public Window {
  public:
   FakeWindow(Log& log, WindowSettings settings) : log(log), settings(std::move(settings)) {}
-  void present(EventTime time) override {
-    log.push_back("window.present " + std::to_string(time));
+  void present(const Activation& by) override {
+    log.push_back("window.present " + std::to_string(by.time) + (by.token.empty() ? "" : " token=" + by.token));
     visible = true;
     active = true;
   }
@@ -274,7 +274,7 @@ class FakeDesktop : public Desktop {
     status = item.get();
     return item;
   }
-  bool registerHotKey(std::function<void(EventTime)> pressed) override {
+  bool registerHotKey(std::function<void(Activation)> pressed) override {
     log.push_back("hotkey.register");
     hotKeyPressed = std::move(pressed);
     return hotKeyAvailable;
@@ -290,7 +290,7 @@ class FakeDesktop : public Desktop {
   FakeWebView* web = nullptr;
   FakeWindow* window = nullptr;
   FakeStatusItem* status = nullptr;
-  std::function<void(EventTime)> hotKeyPressed;
+  std::function<void(Activation)> hotKeyPressed;
 };
 
 /// Everything a controller needs, wired together.

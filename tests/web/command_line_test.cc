@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tidewick {
@@ -98,6 +99,7 @@ TEST(UsageTextTest, NamesSwitchesLinkFormAndConfiguration) {
   };
   const Row rows[] = {
       {"snapshot switch", "--snapshot <path>"},
+      {"toggle switch", "--toggle "},
       {"help switch", "--help"},
       {"version switch", "--version"},
       {"join link form", "tidewick://join/<code>"},
@@ -122,6 +124,65 @@ TEST(UsageTextTest, FitsEightyColumns) {
 TEST(VersionTextTest, IsNameAndVersionOnOneLine) {
   EXPECT_EQ(versionText("1.0"), "tidewick 1.0\n");
   EXPECT_EQ(versionText("2.13.4"), "tidewick 2.13.4\n");
+}
+
+// "--toggle" leaves the command line before anything else reads it.
+TEST(ReadCommandLineTest, TakesOutTheToggleSwitch) {
+  struct Row {
+    const char* name;
+    Args args;
+    bool toggle;
+    Args rest;
+  };
+  const Row rows[] = {
+      {"program only", {"tidewick"}, false, {"tidewick"}},
+      {"toggle alone", {"tidewick", "--toggle"}, true, {"tidewick"}},
+      {"toggle given twice", {"tidewick", "--toggle", "--toggle"}, true, {"tidewick"}},
+      {"link kept in place", {"tidewick", "--toggle", "tidewick://join/ABCDEFGHIJ"}, true,
+       {"tidewick", "tidewick://join/ABCDEFGHIJ"}},
+      {"not the snapshot's value", {"tidewick", "--snapshot", "--toggle", "x.png"}, true,
+       {"tidewick", "--snapshot", "x.png"}},
+      {"equals form is another option", {"tidewick", "--toggle=1"}, false, {"tidewick", "--toggle=1"}},
+      {"letter case counts", {"tidewick", "--Toggle"}, false, {"tidewick", "--Toggle"}},
+      {"single dash is another option", {"tidewick", "-toggle"}, false, {"tidewick", "-toggle"}},
+      {"program path is never the switch", {"--toggle"}, false, {"--toggle"}},
+      {"empty list", {}, false, {}},
+  };
+  for (const auto& [name, args, toggle, rest] : rows) {
+    const CommandLine line = readCommandLine(args);
+    EXPECT_EQ(line.toggle, toggle) << name;
+    EXPECT_EQ(line.arguments, rest) << name;
+  }
+}
+
+TEST(StartupIdTest, TakesTheLaunchersIdOrActivationToken) {
+  struct Row {
+    const char* name;
+    std::optional<std::string_view> startupId;
+    std::optional<std::string_view> token;
+    std::optional<std::string> expected;
+  };
+  const Row rows[] = {
+      {"neither", std::nullopt, std::nullopt, std::nullopt},
+      {"X11 launcher", "launcher-1_TIME42", std::nullopt, "launcher-1_TIME42"},
+      {"Wayland launcher: the token alone", std::nullopt, "wl-token", "wl-token"},
+      {"both given: the id", "same", "same", "same"},
+      {"both differ: the token", "id", "token", "token"},
+      {"empty token: the id", "launcher-1_TIME42", "", "launcher-1_TIME42"},
+      {"empty id: the token", "", "wl-token", "wl-token"},
+      {"both empty", "", "", std::nullopt},
+  };
+  for (const auto& [name, id, token, expected] : rows) {
+    EXPECT_EQ(startupId(id, token), expected) << name;
+  }
+}
+
+// What a toggling second launch reads and forwards, end to end through the three rules.
+TEST(ReadCommandLineTest, SnapshotAndLinksReadTheRest) {
+  const CommandLine line = readCommandLine({"tidewick", "--snapshot", "--toggle", "s.png", "tidewick://join/ABCDEFGHIJ"});
+  EXPECT_TRUE(line.toggle);
+  EXPECT_EQ(snapshotPath(line.arguments), "s.png");
+  EXPECT_EQ(applicationArguments(line.arguments), (Args{"tidewick", "tidewick://join/ABCDEFGHIJ"}));
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#include "shell/hot_key.h"
+
+namespace tidewick {
+
+HotKeySource hotKeySource(DisplayKind display, bool x11GrabFailed, std::optional<unsigned> portalVersion) {
+  if (display == DisplayKind::X11 && !x11GrabFailed) return HotKeySource::X11Grab;
+  // Version 0 is no interface at all; every published version has CreateSession, BindShortcuts and Activated.
+  if (portalVersion && *portalVersion >= 1) return HotKeySource::Portal;
+  return HotKeySource::None;
+}
+
+std::uint32_t portalPressTime(DisplayKind display, std::uint64_t timestamp) {
+  if (display == DisplayKind::X11) return 0;
+  // Wayland event times are 32-bit milliseconds that wrap; the portal's wider stamp wraps the same way.
+  return static_cast<std::uint32_t>(timestamp);
+}
+
+std::string portalToken(unsigned serial) { return "tidewick_" + std::to_string(serial); }
+
+std::optional<std::string> portalRequestPath(std::string_view uniqueName, std::string_view token) {
+  if (uniqueName.size() < 2 || uniqueName.front() != ':') return std::nullopt;
+  std::string sender;
+  for (const char c : uniqueName.substr(1)) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    // The portal only swaps dots; anything else (a "-" is allowed in bus names) makes no object path.
+    if (c == '.') {
+      sender += '_';
+    } else if (plain) {
+      sender += c;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return "/org/freedesktop/portal/desktop/request/" + sender + "/" + std::string(token);
+}
+
+}  // namespace tidewick
