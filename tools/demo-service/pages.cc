@@ -188,6 +188,18 @@ constexpr std::string_view kScenarioRunner = R"html(<script>
     },
     // Marks the load event in the log, for the desktop benchmark's start-up time.
     onload: function () { note('onload'); },
+    // Signs in without leaving this address (the form's redirect would drop the query), then reports the page's
+    // visibility at load and at every change: how a test sees the window hidden and shown without an X server.
+    visibility: function () {
+      if (document.getElementById('signin-form')) {
+        fetch('/signin', {method: 'POST', credentials: 'same-origin', body: new URLSearchParams({name: 'demo'})})
+          .then(function () { location.reload(); });
+        return;
+      }
+      const report = function () { note('visibility:' + document.visibilityState); };
+      document.addEventListener('visibilitychange', report);
+      report();
+    },
     media: function () {
       Promise.resolve()
         .then(function () { return navigator.mediaDevices.getUserMedia({audio: true, video: true}); })
