@@ -1,6 +1,7 @@
 // The main-frame rule never lets a foreign web page into the window: for any URL written with the scheme "http" or
 // "https" whose host, as the web engine reads it, is not a service host, a main-frame or new-window navigation is
-// cancelled. The engine's reading is GUri's relaxed parse; a URL whose host cannot be read that way is foreign.
+// cancelled. The engine's reading is GUri's relaxed parse, with a backslash before the query read as a slash; a URL
+// whose host cannot be read that way is foreign.
 #include <glib.h>
 
 #include <array>
@@ -51,8 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!input.starts_with("http:") && !input.starts_with("https:")) return 0;
   // GUri reads C strings: what follows a NUL is not part of the URL for either side.
   const std::string url(input.substr(0, input.find('\0')));
-  const std::optional<std::string> decoded = relaxedHost(url, G_URI_FLAGS_NONE);
-  const std::optional<std::string> encoded = relaxedHost(url, G_URI_FLAGS_ENCODED);
+  // The engine reads a backslash before the query as a slash in a web URL: "https://evil.example\@svc/" is
+  // evil.example's page.
+  std::string engineText = url;
+  for (char& c : engineText) {
+    if (c == '?' || c == '#') break;
+    if (c == '\\') c = '/';
+  }
+  const std::optional<std::string> decoded = relaxedHost(engineText, G_URI_FLAGS_NONE);
+  const std::optional<std::string> encoded = relaxedHost(engineText, G_URI_FLAGS_ENCODED);
   // One service host per input, taken by its length, keeps each run short.
   const std::string_view serviceHost = kServiceHosts[size % kServiceHosts.size()];
   if (mayBeService(decoded, serviceHost) || mayBeService(encoded, serviceHost)) return 0;
