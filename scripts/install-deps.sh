@@ -8,11 +8,16 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsoup-3.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev glib-networking
   xvfb xauth xdotool openbox dbus dbus-x11 python3 python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0 gir1.2-gdkpixbuf-2.0
+  librsvg2-bin dpkg-dev file lintian appstream desktop-file-utils xdg-utils
 )
 
+# One query for all: the run command calls this every time.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null | awk '/ install ok installed$/ {print $1}') || true
+declare -A have=()
+while read -r name; do [ -n "$name" ] && have[$name]=1; done <<<"$installed"
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [ -n "${have[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -92,7 +92,9 @@ def png_facts(path):
 class Session:
     """One desktop session with the demo service and the program. Use as a context manager."""
 
-    def __init__(self, home_query="", tasks=None, snapshot=None, extra_args=(), home_path="", extra_env=None):
+    def __init__(self, home_query="", tasks=None, snapshot=None, extra_args=(), home_path="", extra_env=None,
+                 program=PROGRAM):
+        self.source_program = Path(program)  # copied into the session's own prefix
         self.home_query = home_query
         self.home_path = home_path
         self.extra_env = dict(extra_env or {})
@@ -199,7 +201,7 @@ class Session:
         (prefix / "bin").mkdir(parents=True)
         (prefix / "share" / "tidewick").mkdir(parents=True)
         self.program = prefix / "bin" / "tidewick"
-        shutil.copy2(PROGRAM, self.program)
+        shutil.copy2(self.source_program, self.program)
         home = self.base + self.home_path + (("?" + self.home_query) if self.home_query else "")
         (prefix / "share" / "tidewick" / "info.json").write_text('{"TidewickURL": "%s"}\n' % home)
 

@@ -1,0 +1,35 @@
+# What Debian asks of every package: the copyright file and the changelog, compressed without a time stamp.
+install(FILES data/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+find_program(GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
+                   COMMAND ${GZIP} -9 --no-name --stdout ${PROJECT_SOURCE_DIR}/data/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
+                   DEPENDS ${PROJECT_SOURCE_DIR}/data/changelog)
+add_custom_target(tidewick_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The Debian package, built by `cpack -G DEB` in the build tree from the install rules above. It installs under
+# /usr whatever CMAKE_INSTALL_PREFIX says, and carries the service address the build was configured with.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tidewick)
+set(CPACK_PACKAGE_VENDOR "The Tidewick developers")
+set(CPACK_PACKAGE_CONTACT "The Tidewick developers <developers@tidewick.app>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop companion for the Tidewick assistant")
+# Lines of at most 80 columns: cpack does not wrap them.
+set(CPACK_PACKAGE_DESCRIPTION "\
+Tidewick shows the Tidewick assistant's web application in a window of its own
+and today's tasks in the panel's tray, most urgent first; each task can be
+handed to the assistant's chat or marked done. Alt+Space shows or hides the
+window, and tidewick://join/ links open the service's join page.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
+# The install rules then see /usr as their prefix (the launcher entry names /usr/bin/tidewick) and stage under
+# DESTDIR.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tidewick.app/)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# TLS for the web view and the task requests comes from GIO's module, which no library links against.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS glib-networking)
+include(CPack)
