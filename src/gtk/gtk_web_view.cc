@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "net/url.h"
 #include "gtk/gobject_ptr.h"
 #include "gtk/rendering_facts.h"
 
@@ -29,6 +28,22 @@ std::optional<std::string> navigationUri(WebKitNavigationAction* action) {
   return requestUri(webkit_navigation_action_get_request(action));
 }
 
+PermissionKind permissionKind(WebKitPermissionRequest* request) {
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+    return webkit_user_media_permission_is_for_display_device(WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request))
+               ? PermissionKind::ScreenCapture
+               : PermissionKind::CameraOrMicrophone;
+  }
+  if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) return PermissionKind::DeviceList;
+  if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request)) return PermissionKind::PointerLock;
+  if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return PermissionKind::Geolocation;
+  if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return PermissionKind::Notifications;
+  if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) return PermissionKind::Clipboard;
+  if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request)) return PermissionKind::MediaKeySystem;
+  if (WEBKIT_IS_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request)) return PermissionKind::WebsiteDataAccess;
+  return PermissionKind::Other;
+}
+
 }  // namespace
 
 GtkWebView::GtkWebView() {
@@ -49,8 +64,8 @@ GtkWebView::GtkWebView() {
       std::string(webkit_settings_get_user_agent(settings.get())) + " " + kApplicationNameForUserAgent;
   webkit_settings_set_user_agent(settings.get(), userAgent.c_str());
   webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), TRUE);
-  // Without it a page's window.open never reaches us, and the link would silently go nowhere.
-  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
+  // javascript-can-open-windows-automatically stays off: a script opens a window only from a click, so a frame
+  // cannot flood the desktop with pop-ups.
   webkit_settings_set_enable_media_stream(settings.get(), TRUE);
   if (chooseCompositing(readRenderingFacts()) == Compositing::Off) {
     webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -77,6 +92,9 @@ void GtkWebView::connect(AppDelegate& delegate) {
   g_signal_connect(view, "permission-request", G_CALLBACK(onPermissionRequest), this);
   g_signal_connect(view, "run-file-chooser", G_CALLBACK(onRunFileChooser), this);
   g_signal_connect(view, "script-dialog", G_CALLBACK(onScriptDialog), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
+  // The context is this view's alone, so every download it reports is this view's.
+  g_signal_connect(webkit_web_view_get_context(view), "download-started", G_CALLBACK(onDownloadStarted), this);
 }
 
 void GtkWebView::load(const std::string& url) { webkit_web_view_load_uri(view, url.c_str()); }
@@ -212,19 +230,48 @@ gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GErro
   return FALSE;
 }
 
-gboolean GtkWebView::onPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* request, gpointer self) {
-  // Other kinds of request (location, notifications) get WebKit's default answer, which is no.
-  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) && !WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
-    return FALSE;
-  }
-  // The request names no origin: the page on top is the one asking, or a frame it let use the devices.
-  const char* pageUri = webkit_web_view_get_uri(view);
-  const std::optional<std::string> host = pageUri ? urlParts(pageUri).host : std::nullopt;
-  if (static_cast<GtkWebView*>(self)->controller->requestMediaCapturePermission(host)) {
+gboolean GtkWebView::onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer self) {
+  // Every kind is answered here, so none is left to the engine's own default.
+  if (static_cast<GtkWebView*>(self)->controller->decidePermission(permissionKind(request))) {
     webkit_permission_request_allow(request);
   } else {
     webkit_permission_request_deny(request);
   }
+  return TRUE;
+}
+
+void GtkWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+  WebProcessEnd end = WebProcessEnd::Crashed;
+  if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) end = WebProcessEnd::ExceededMemoryLimit;
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) end = WebProcessEnd::EndedByUs;
+  static_cast<GtkWebView*>(self)->controller->webContentProcessDidTerminate(end);
+}
+
+void GtkWebView::onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+  auto* web = static_cast<GtkWebView*>(self);
+  if (!web->controller->decideDownload(requestUri(webkit_download_get_request(download)))) {
+    webkit_download_cancel(download);
+    return;
+  }
+  g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), self);
+}
+
+gboolean GtkWebView::onDecideDestination(WebKitDownload* download, gchar* suggestedName, gpointer self) {
+  // Answered later: the download waits until it has a destination or is cancelled, so nothing is written before
+  // the user chose where.
+  g_object_ref(download);
+  static_cast<GtkWebView*>(self)->controller->chooseDownloadDestination(
+      suggestedName ? suggestedName : "", [download](std::optional<std::string> path) {
+        GCharPtr uri{path ? g_filename_to_uri(path->c_str(), nullptr, nullptr) : nullptr};
+        if (uri) {
+          // The save dialog has already asked before replacing a file.
+          webkit_download_set_allow_overwrite(download, TRUE);
+          webkit_download_set_destination(download, uri.get());
+        } else {
+          webkit_download_cancel(download);
+        }
+        g_object_unref(download);
+      });
   return TRUE;
 }
 

@@ -38,6 +38,9 @@ class GtkWebView : public WebView {
   static gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer self);
   static gboolean onRunFileChooser(WebKitWebView*, WebKitFileChooserRequest*, gpointer self);
   static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer self);
+  static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+  static void onDownloadStarted(WebKitWebContext*, WebKitDownload*, gpointer self);
+  static gboolean onDecideDestination(WebKitDownload*, gchar* suggestedName, gpointer self);
 
   WebKitWebView* view = nullptr;
   AppDelegate* controller = nullptr;
