@@ -55,9 +55,14 @@ def leaving_link_goes_to_the_browser():
 def new_window_goes_to_the_browser():
     with Session(home_query="e2e=popup") as session:
         popup = f"http://localhost:{session.port}/popup?from=popup"
+        window = session.main_window()
+        wait_for("the page's button", lambda: "popup-ready" in session.log_entries("NOTE"), timeout=60)
+        # Scripts open windows only from a click: the button covers the page, so the window's middle hits it.
+        session.xdotool("windowactivate", "--sync", window)
+        session.xdotool("mousemove", "--window", window, "400", "300", "click", "1")
         wait_for("the browser stand-in to get the pop-up", lambda: popup in session.opened())
-        notes = wait_for("the page's note", lambda: session.log_entries("NOTE"))
-        check(any("popup-returned:true" in note for note in notes), f"window.open did not return null: {notes}")
+        notes = wait_for("the page's note", lambda: [n for n in session.log_entries("NOTE") if "popup-returned" in n])
+        check(notes == ["popup-returned:true"], f"window.open did not return null: {notes}")
         check(len(session.visible_windows()) == 1, "a second window appeared")
 
 

@@ -256,6 +256,27 @@ class Session:
             (w for w in self.xdotool("search", "--onlyvisible", "--name", "^Tidewick$", check_result=False)),
             None))
 
+    def web_processes(self):
+        """The process ids of the program's web content processes (its descendants named WebKitWebProcess)."""
+        children = {}
+        for entry in Path("/proc").iterdir():
+            if not entry.name.isdigit():
+                continue
+            try:
+                stat = (entry / "stat").read_text()
+                comm = (entry / "comm").read_text().strip()
+            except OSError:  # gone meanwhile
+                continue
+            parent = int(stat[stat.rindex(")") + 2:].split()[1])
+            children.setdefault(parent, []).append((int(entry.name), comm))
+        found, queue = [], [self.app.pid]
+        while queue:
+            for pid, comm in children.get(queue.pop(), []):
+                queue.append(pid)
+                if comm.startswith("WebKitWebProces"):  # the kernel keeps 15 characters of the name
+                    found.append(pid)
+        return found
+
     def run_second_instance(self, *args):
         """Starts the program again, as a launcher or a link would; it hands over to the first and exits."""
         result = subprocess.run([str(self.program), *args], env=self.env, capture_output=True, text=True,

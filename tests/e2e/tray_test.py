@@ -2,7 +2,9 @@
 entries do to the service, the window and the login items."""
 
 import json
+import os
 import re
+import signal
 from pathlib import Path
 
 from gi.repository import Gio, GLib
@@ -175,6 +177,31 @@ def go_types_the_request_into_the_chat():
         check(not session.log_entries("DONE"), "Go marked the task done")
 
 
+def crashed_page_comes_back_and_the_tray_keeps_working():
+    with Session(home_query="e2e=signin") as session:
+        item = signed_in(session)
+        # After signing in the page on top is the bare home page.
+        home_loads = lambda: len([line for line in session.demo_log() if re.match(r"REQ GET /(\?\S*)? ", line)])
+        loads_before = home_loads()
+        crashed = wait_for("the web process", session.web_processes)
+        for pid in crashed:
+            os.kill(pid, signal.SIGKILL)
+        wait_for("the page to load again", lambda: home_loads() > loads_before, timeout=60)
+        wait_for("a new web process", lambda: set(session.web_processes()) - set(crashed), timeout=60)
+        check(session.app.poll() is None, "the program ended with its web process")
+
+        # The reloaded page takes the chat, and the tray still marks tasks done and follows the list.
+        choose_task_action(item, TRICKY_TITLE, "Go: start it with Vesk")
+        request = ("Let's start this task now: \"" + TRICKY_TITLE +
+                   "\". Walk me through it step by step and do whatever you can for me.")
+        settle("the chat to receive the request", lambda: session.log_entries("CHAT"), [request])
+        done_id, done_title, _ = DUE_TASKS[0]
+        choose_task_action(item, done_title, "Mark done")
+        settle("the service to mark the task done", lambda: session.log_entries("DONE"), [done_id])
+        settle("the label to count one task less", item.label, f"✦ {len(DUE_TASKS) - 1}")
+        check(home_loads() == loads_before + 1, f"the page loaded {home_loads() - loads_before} times after one crash")
+
+
 def alt_space_hides_and_shows():
     with Session() as session:
         tray_item(session)  # the hot key is bound in the same start-up step that sets up the tray item
@@ -230,5 +257,6 @@ def open_at_login_writes_and_removes_the_entry():
 
 if __name__ == "__main__":
     with Watcher() as watcher:
-        run([signing_in_shows_count_and_ordered_menu, titles_show_literally, mark_done_removes_the_task, go_types_the_request_into_the_chat,
+        run([signing_in_shows_count_and_ordered_menu, titles_show_literally, mark_done_removes_the_task,
+             go_types_the_request_into_the_chat, crashed_page_comes_back_and_the_tray_keeps_working,
              alt_space_hides_and_shows, open_at_login_writes_and_removes_the_entry])

@@ -189,6 +189,26 @@ void receiveNote(Service& service, SoupServerMessage* msg) {
   respond(msg, SOUP_STATUS_OK, kJson, R"({"ok":true})");
 }
 
+// A small file sent as an attachment, which a browser saves instead of showing. "from" (letters, digits and "-")
+// names who asked, so a test can tell the saved copies apart.
+void serveAttachment(SoupServerMessage* msg) {
+  std::string from = "unknown";
+  if (const char* query = g_uri_get_query(soup_server_message_get_uri(msg))) {
+    if (GHashTable* params = soup_form_decode(query)) {
+      const auto* value = static_cast<const char*>(g_hash_table_lookup(params, "from"));
+      const std::string_view text = value != nullptr ? value : "";
+      if (!text.empty() && text.size() <= 40 &&
+          text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-") == text.npos) {
+        from = text;
+      }
+      g_hash_table_unref(params);
+    }
+  }
+  soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Content-Disposition",
+                               "attachment; filename=\"tidewick-demo-attachment.txt\"");
+  respond(msg, SOUP_STATUS_OK, "text/plain; charset=utf-8", "attachment from " + from + "\n");
+}
+
 void serveJoin(SoupServerMessage* msg, std::string_view code) {
   respond(msg, SOUP_STATUS_OK, kHtml, joinPage(validUtf8(code)));
 }
@@ -216,6 +236,10 @@ void handleRequest(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*
     signOut(service, msg);
   } else if (get && (path == "/outside" || path == "/popup")) {
     respond(msg, SOUP_STATUS_OK, kHtml, otherSitePage());
+  } else if (get && path == "/storm-frame") {
+    respond(msg, SOUP_STATUS_OK, kHtml, stormFramePage());
+  } else if (get && path == "/attachment") {
+    serveAttachment(msg);
   } else if (get && path == "/rendering") {
     respond(msg, SOUP_STATUS_OK, kHtml, renderingPage());
   } else if (get && path == "/api/tasks") {

@@ -174,12 +174,27 @@ constexpr std::string_view kScenarioRunner = R"html(<script>
     links: function () {
       setTimeout(function () { location.href = otherSite + '/outside?from=links'; }, 300);
     },
+    // A button over the whole page: the test clicks it, and the click is what lets window.open through.
     popup: function () {
-      setTimeout(function () {
+      const button = document.createElement('button');
+      button.id = 'popup-button';
+      button.textContent = 'Open the pop-up';
+      button.style.cssText = 'position:fixed;left:0;top:0;width:100vw;height:100vh;z-index:10;font-size:2rem';
+      button.addEventListener('click', function () {
         const result = window.open(otherSite + '/popup?from=popup');
         note('popup-returned:' + String(result === null));
-      }, 300);
+      });
+      document.body.appendChild(button);
+      note('popup-ready');
     },
+    // A frame of another host that tries to open windows and to save a file, without any click.
+    storm: function () {
+      const frame = document.createElement('iframe');
+      frame.src = otherSite + '/storm-frame';
+      document.body.appendChild(frame);
+    },
+    // The service's own page starts a download.
+    download: function () { location.href = '/attachment?from=service'; },
     dialogs: function () {
       alert('Hello from the page');
       const c = confirm('Proceed?');
@@ -312,6 +327,25 @@ std::string renderingPage() {
       fetch('/api/note', {method: 'POST', body: 'onload', keepalive: true});
     }
   });
+</script>
+)html");
+}
+
+std::string stormFramePage() {
+  return simplePage("Another site's frame", R"html(<main><p>A frame of another host.</p></main>
+<script>
+  // Calls window.open in a loop, then reports how many windows it got and turns itself into an attachment.
+  let opened = 0;
+  let rounds = 0;
+  const timer = setInterval(function () {
+    for (let i = 0; i < 20; i++) {
+      if (window.open('/popup?from=storm-' + rounds + '-' + i)) opened++;
+    }
+    if (++rounds < 10) return;
+    clearInterval(timer);
+    fetch('/api/note', {method: 'POST', body: 'storm-opened:' + opened})
+      .finally(function () { location.href = '/attachment?from=frame'; });
+  }, 50);
 </script>
 )html");
 }

@@ -15,6 +15,10 @@ std::string appPage(unsigned port, const std::optional<std::string>& userName);
 /// The page of the "other site" (/outside and /popup).
 std::string otherSitePage();
 
+/// The page of another host's frame (/storm-frame) that calls window.open in a loop, reports how many windows it
+/// got as the note "storm-opened:<n>", then navigates itself to /attachment?from=frame.
+std::string stormFramePage();
+
 /// A page of CSS transforms, a video element and a long list scrolled part way down: what a change of the web
 /// view's rendering settings must draw the same.
 std::string renderingPage();
