@@ -15,7 +15,7 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   /// The whole exchange, from send to the last byte of the body, ends within this time or fails; the HTTP client
-  /// reads no other limit.
+  /// reads no other limit. Every request the program builds keeps this minute.
   int timeoutSeconds = 60;
   /// The largest body read; a longer one fails the request. 0: only the status is read, the body is dropped.
   std::size_t maxBodyBytes = 0;

@@ -1,7 +1,6 @@
 #include "tasks/task_feed.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <forward_list>
@@ -14,12 +13,6 @@
 
 namespace tidewick {
 namespace {
-
-// The one due rule, on the date alone.
-bool isDueDate(std::optional<std::string_view> date, std::string_view today) {
-  // The date itself counts as due: only a date strictly after today is left out.
-  return date && !date->empty() && !textBefore(today, *date);
-}
 
 // Byte order, as std::string_view::compare, comparing eight bytes at a time without a library call: dates are
 // short and mostly share their first eight bytes.
@@ -38,9 +31,15 @@ int compareBytes(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// The due rule, on NFC forms (whose byte order is text order): a non-empty date that is not after today. The date
+// itself counts as due: only a date strictly after today is left out.
+bool dueOnComposed(std::string_view composedDate, std::string_view composedToday) {
+  return !composedDate.empty() && compareBytes(composedToday, composedDate) >= 0;
+}
+
 // Keeps the due tasks of a document as views, each with its order key, so that only due tasks are copied, once,
-// already in display order. Applies the rule of isDueDate to NFC forms worked out once: today's per document, a
-// date's per task (where it also serves as the order key).
+// already in display order. NFC forms are worked out once: today's per document, a date's per task (where it also
+// serves as the order key).
 class DueCollector final : public TaskViewSink {
  public:
   DueCollector() {
@@ -56,11 +55,11 @@ class DueCollector final : public TaskViewSink {
   }
 
   void task(const TaskView& view) override {
-    if (!view.date || view.date->empty()) return;
-    // ASCII is its own NFC form, and NFC forms in byte order are in text order.
+    if (!view.date) return;
+    // ASCII is its own NFC form.
     if (!isAscii(*view.date)) {
       composedTask(view);
-    } else if (compareBytes(composedToday_, *view.date) >= 0) {
+    } else if (dueOnComposed(*view.date, composedToday_)) {
       keep(view, *view.date);
     }
   }
@@ -92,25 +91,13 @@ class DueCollector final : public TaskViewSink {
  private:
   void keep(const TaskView& view, std::string_view composedDate) {
     views_.push_back(view);
-    keys_.push_back({rank(view.priority.value_or(std::string_view())), composedDate});
+    keys_.push_back({ranks_.rank(view.priority.value_or(std::string_view())), composedDate});
   }
 
   // Out of line: the usual date is ASCII.
   [[gnu::noinline]] void composedTask(const TaskView& view) {
     std::string date = toNFC(*view.date);
-    if (compareBytes(composedToday_, date) >= 0) keep(view, composed_.emplace_front(std::move(date)));
-  }
-
-  // A list repeats a handful of priority texts; remembering the first few spares lower-casing each again.
-  int rank(std::string_view priority) {
-    for (std::size_t i = 0; i < seenCount_; ++i) {
-      if (seen_[i].first.size() == priority.size() && compareBytes(seen_[i].first, priority) == 0) {
-        return seen_[i].second;
-      }
-    }
-    const int computed = priorityTextRank(priority);
-    if (seenCount_ < seen_.size()) seen_[seenCount_++] = {priority, computed};
-    return computed;
+    if (dueOnComposed(date, composedToday_)) keep(view, composed_.emplace_front(std::move(date)));
   }
 
   std::string_view today_;
@@ -120,8 +107,7 @@ class DueCollector final : public TaskViewSink {
   // otherwise take fresh pages from the system at every refresh.
   static thread_local std::vector<TaskView> views_;
   static thread_local std::vector<OrderKey> keys_;
-  std::array<std::pair<std::string_view, int>, 8> seen_;
-  std::size_t seenCount_ = 0;
+  PriorityRankMemo ranks_;
 };
 
 thread_local std::vector<TaskView> DueCollector::views_;
@@ -129,9 +115,7 @@ thread_local std::vector<OrderKey> DueCollector::keys_;
 
 }  // namespace
 
-bool isDue(const Task& task, std::string_view today) {
-  return isDueDate(task.date ? std::optional<std::string_view>(*task.date) : std::nullopt, today);
-}
+bool isDue(const Task& task, std::string_view today) { return task.date && dueOnComposed(toNFC(*task.date), toNFC(today)); }
 
 std::vector<Task> dueTasks(std::vector<Task> tasks, std::string_view today) {
   std::erase_if(tasks, [today](const Task& task) { return !isDue(task, today); });
@@ -146,7 +130,6 @@ std::optional<HttpRequest> taskListRequest(std::string_view home, std::string_vi
   request.method = "GET";
   request.url = std::move(*url);
   request.headers.emplace_back("Cookie", std::string(cookieHeader));
-  request.timeoutSeconds = 60;
   request.maxBodyBytes = kTaskListMaxBodyBytes;
   return request;
 }

@@ -12,10 +12,12 @@
 
 namespace tidewick {
 
-/// A task is due when its date is present, not empty, and not after `today` in text order.
+/// The readable reference of the due filter, which TaskFeedTest.FastPathMatchesTheReadableSteps and the fuzz target
+/// task_document hold taskFeedFromResponse equal to. A task is due when its date is present, not empty, and not
+/// after `today` in text order.
 bool isDue(const Task& task, std::string_view today);
 
-/// The due tasks of `tasks`, in their original order.
+/// The due tasks of `tasks`, in their original order (the reference, as isDue).
 std::vector<Task> dueTasks(std::vector<Task> tasks, std::string_view today);
 
 /// The largest task-list answer read: 16 MiB. Ten thousand tasks with long titles and a few ignored members take

@@ -36,35 +36,21 @@ int priorityRank(const Task& task) { return rankOfPriority(task.priority ? *task
 
 int priorityTextRank(std::string_view priority) { return rankOfPriority(priority); }
 
-bool orderedBefore(const Task& a, const Task& b) {
+bool keyBefore(const OrderKey& a, const OrderKey& b) {
   // Prefer the more urgent rank; dates only break ties within a rank.
-  const int rankA = priorityRank(a);
-  const int rankB = priorityRank(b);
-  if (rankA != rankB) return rankA < rankB;
+  if (a.rank != b.rank) return a.rank < b.rank;
   // Prefer the earlier date; an absent date counts as the empty text, which sorts first.
-  return textBefore(dateOf(a), dateOf(b));
+  return a.composedDate < b.composedDate;
+}
+
+bool orderedBefore(const Task& a, const Task& b) {
+  // Text order is the byte order of the NFC forms.
+  const std::string dateA = toNFC(dateOf(a));
+  const std::string dateB = toNFC(dateOf(b));
+  return keyBefore({priorityRank(a), dateA}, {priorityRank(b), dateB});
 }
 
 namespace {
-
-// Ranks the priority texts of a list, remembering the first few distinct texts: a list usually repeats a handful
-// of priorities, and lower-casing each again would cost more than the comparison.
-class RankMemo {
- public:
-  int rank(const Task& task) {
-    const std::string_view text = task.priority ? std::string_view(*task.priority) : std::string_view();
-    for (const auto& [seenText, seenRank] : seen_) {
-      if (seenText == text) return seenRank;
-    }
-    const int computed = rankOfPriority(text);
-    if (seen_.size() < kCapacity) seen_.emplace_back(text, computed);
-    return computed;
-  }
-
- private:
-  static constexpr std::size_t kCapacity = 8;
-  std::vector<std::pair<std::string_view, int>> seen_;
-};
 
 // Positions of the tasks in display order, for a list whose dates all fit in 16 bytes. A stable radix sort, least
 // significant digit first, over the digits rank, date bytes 1 to 16 (zero-padded) and date length: zero padding
@@ -155,14 +141,11 @@ std::vector<std::uint32_t> radixOrder(std::span<const OrderKey> keys) {
   return order;
 }
 
-// The general case: any date length, compared as bytes, the original position breaking ties.
+// The general case: any date length, the original position breaking ties.
 std::vector<std::uint32_t> comparisonOrder(std::span<const OrderKey> keys) {
   std::vector<std::uint32_t> order(keys.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    if (keys[a].rank != keys[b].rank) return keys[a].rank < keys[b].rank;
-    return keys[a].composedDate < keys[b].composedDate;
-  });
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keyBefore(keys[a], keys[b]); });
   return order;
 }
 
@@ -182,11 +165,11 @@ void sortTasks(std::vector<Task>& tasks) {
   std::deque<std::string> composed;  // NFC forms of non-ASCII dates; a deque keeps the views into it valid
   std::vector<OrderKey> keys;
   keys.reserve(tasks.size());
-  RankMemo memo;
+  PriorityRankMemo memo;
   for (const Task& task : tasks) {
     std::string_view date = dateOf(task);
     if (!isAscii(date)) date = composed.emplace_back(toNFC(date));
-    keys.push_back({memo.rank(task), date});
+    keys.push_back({memo.rank(task.priority ? std::string_view(*task.priority) : std::string_view()), date});
   }
   const std::vector<std::uint32_t> order = displayOrder(keys);
   std::vector<Task> sorted;

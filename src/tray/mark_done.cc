@@ -35,7 +35,6 @@ std::optional<HttpRequest> markDoneRequest(std::string_view home, std::string_vi
       {"Content-Type", "application/json"},
   };
   request.body = R"({"kind":"status","value":"Done"})";
-  request.timeoutSeconds = 60;
   return request;
 }
 

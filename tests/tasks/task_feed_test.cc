@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tasks/task_decoder.h"
+#include "tasks/task_order.h"
 #include "tray/status_menu.h"
 
 namespace tidewick {
@@ -154,6 +158,73 @@ TEST(TaskFeedTest, TitleCountsEveryDueTask) {
   EXPECT_EQ(statusTitle(feed->tasks.size()).text, "\u2726 30");
   EXPECT_EQ(feed->tasks.front().id, "t0");
   EXPECT_EQ(feed->tasks.back().id, "t33");  // t34 is one of the future ones
+}
+
+// The refresh decodes views, keeps the due ones and orders them by precomputed keys; on generated documents it must
+// publish exactly what the readable steps give: decode the whole list, dueTasks, a stable sort by orderedBefore.
+// The generator mixes what the fast path treats apart: ASCII and composed or decomposed dates (raw and escaped),
+// dates that are prefixes of others (also by a NUL) or longer than 16 bytes, absent, null and empty dates, more distinct priority
+// texts than the rank memo keeps, and now and then a task that rejects the whole document.
+TEST(TaskFeedTest, FastPathMatchesTheReadableSteps) {
+  // JSON text of a member's value; empty means the member is left out.
+  const std::vector<std::string> dates = {
+      "", "null", R"("")", R"("2026-12-16")", R"("2026-12-15")", R"("2026-12-1")", R"("2026-12-17")",
+      R"("2026-12-160")", R"("2025-01-01")", R"("2026-12-16T09:30:00Z")", R"("2026-12-16T09:30:00")",
+      R"("2026-12-16 09:30:00 extra")", R"("\u00e9")", R"("e\u0301")", "\"e\xcc\x81\"", "\"\xc3\xa9t\xc3\xa9\"",
+      R"("f")", R"("z")", R"("\u212b")", R"("\u00c5")", R"("\ud83d\ude00")", R"("2026-\u00e9-16")",
+      R"("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301")", R"("\u0000")", R"("\u0000\u0000")",
+      R"("2026-12-1\u0000")", R"("0")"};
+  const std::vector<std::string> todays = {R"("2026-12-16")", R"("")", R"("\u00e9")", R"("e\u0301")",
+                                           R"("2026-12-16T10:00:00Z")", R"("z")", R"("\u00c5")"};
+  const std::vector<std::string> priorities = {
+      "",        "null",       R"("")",        R"("High")",      R"("must")",  R"("not high")", R"("Due TODAY")",
+      R"("Low")", R"("\u00c9T\u00c9 HIGH")", R"("H\u0130GH")", R"("p1")", R"("p2")", R"("p3")", R"("p4")",
+      R"("p5")", R"("p6")", R"("p7")", R"("p8 high")", R"("p9 must")"};
+  std::mt19937 random(20261216);
+  const auto pick = [&](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+  std::size_t accepted = 0;
+  std::size_t rejected = 0;
+  std::size_t dueSeen = 0;
+  for (int document = 0; document < 400; ++document) {
+    const std::size_t count = std::uniform_int_distribution<std::size_t>(0, 70)(random);
+    std::string body = R"({"today": )" + pick(todays) + R"(, "tasks": [)";
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) body += ", ";
+      body += R"({"id": "t)" + std::to_string(i) + R"(", "title": )";
+      // One task in about 300 has a number for its title, which rejects the whole document.
+      body += random() % 300 == 0 ? std::string("7") : R"("Task \")" + std::to_string(i) + R"(\"")";
+      const std::string date = pick(dates);
+      if (!date.empty()) body += R"(, "date": )" + date;
+      const std::string priority = pick(priorities);
+      if (!priority.empty()) body += R"(, "priority": )" + priority;
+      if (i % 3 == 0) body += R"(, "db": "work")";
+      body += "}";
+    }
+    body += "]}";
+
+    std::optional<TaskFeed> expected;
+    if (std::optional<TaskList> list = decodeTaskList(body)) {
+      std::vector<Task> due = dueTasks(std::move(list->tasks), list->today);
+      std::stable_sort(due.begin(), due.end(), orderedBefore);
+      expected = TaskFeed{std::move(due), std::move(list->today)};
+    }
+    ASSERT_EQ(taskFeedFromResponse(200, body), expected) << body;
+    if (!expected) {
+      ++rejected;
+      continue;
+    }
+    ++accepted;
+    dueSeen += expected->tasks.size();
+    std::vector<Task> sorted = dueTasks(decodeTaskList(body)->tasks, expected->today);
+    sortTasks(sorted);
+    EXPECT_EQ(sorted, expected->tasks) << body;
+  }
+  // The documents exercised both outcomes and long due lists.
+  EXPECT_GT(rejected, 10u);
+  EXPECT_GT(accepted, 300u);
+  EXPECT_GT(dueSeen, 3000u);
 }
 
 }  // namespace
