@@ -11,6 +11,7 @@
 namespace tidewick::gtk {
 namespace {
 
+constexpr const char* kMemoryMonitorSwitch = "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR";
 constexpr const char* kApplicationNameForUserAgent = "Version/18.0 Safari/605.1.15 TidewickMac/1.0";
 
 std::string userDirectory(const char* base) {
@@ -47,6 +48,12 @@ PermissionKind permissionKind(WebKitPermissionRequest* request) {
 }  // namespace
 
 GtkWebView::GtkWebView() {
+  // WebKit's system-wide memory monitor polls /proc in the UI process every few seconds for the whole session;
+  // the web process still trims itself against its own memory limit. The switch is read as the engine starts
+  // its helper processes, and taken away after the first load so that programs started from here do not inherit it.
+  // A user's own setting stays.
+  clearMonitorSwitch = g_getenv(kMemoryMonitorSwitch) == nullptr;
+  if (clearMonitorSwitch) g_setenv(kMemoryMonitorSwitch, "1", TRUE);
   // Cookies and site data persist under the XDG directories, so the user stays signed in across launches.
   const std::string dataDirectory = userDirectory(g_get_user_data_dir());
   const std::string cacheDirectory = userDirectory(g_get_user_cache_dir());
@@ -97,7 +104,11 @@ void GtkWebView::connect(AppDelegate& delegate) {
   g_signal_connect(webkit_web_view_get_context(view), "download-started", G_CALLBACK(onDownloadStarted), this);
 }
 
-void GtkWebView::load(const std::string& url) { webkit_web_view_load_uri(view, url.c_str()); }
+void GtkWebView::load(const std::string& url) {
+  webkit_web_view_load_uri(view, url.c_str());
+  if (clearMonitorSwitch) g_unsetenv(kMemoryMonitorSwitch);
+  clearMonitorSwitch = false;
+}
 
 void GtkWebView::reload() { webkit_web_view_reload(view); }
 

@@ -47,6 +47,7 @@ class GtkWebView : public WebView {
   // A load counts as finished only when it did not fail; WebKit's own error page for a failed load doesn't either.
   bool loadFailed = false;
   bool errorPageComing = false;
+  bool clearMonitorSwitch = false;  // the memory monitor switch is ours to take away after the first load
 };
 
 }  // namespace tidewick::gtk
