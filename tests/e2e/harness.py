@@ -6,6 +6,7 @@ outside: the demo service's request log, files the program writes, and the X win
 
 import json
 import os
+import re
 import shutil
 import signal
 import struct
@@ -87,6 +88,25 @@ def png_facts(path):
             return width, height, 2
         previous = line
     return width, height, len(colours)
+
+
+def png_colour_count(path, rgb):
+    """How many pixels of the PNG at `path` have exactly the colour `rgb` (three bytes), whatever the format."""
+    import gi
+    gi.require_version("GdkPixbuf", "2.0")
+    from gi.repository import GdkPixbuf
+
+    image = GdkPixbuf.Pixbuf.new_from_file(str(path))
+    pixels, stride, channels = image.get_pixels(), image.get_rowstride(), image.get_n_channels()
+    check(image.get_bits_per_sample() == 8 and channels in (3, 4), f"{path}: unexpected pixel format")
+    # A search for the bytes found at the start of a pixel; the lookahead finds overlapping ones too.
+    pattern = re.compile(b"(?=" + re.escape(bytes(rgb)) + b")")
+    count = 0
+    for row in range(image.get_height()):
+        start = row * stride
+        line = pixels[start:start + image.get_width() * channels]
+        count += sum(1 for match in pattern.finditer(line) if match.start() % channels == 0)
+    return count
 
 
 class Session:

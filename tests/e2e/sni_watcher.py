@@ -5,6 +5,7 @@ The watcher answers on its own bus connection from a thread with its own main lo
 never stall it. It must own its name before the program starts: the program looks for a watcher only then.
 """
 
+import re
 import threading
 
 from gi.repository import Gio, GLib
@@ -158,6 +159,11 @@ class MenuEntry:
         return self.props.get("label", "")
 
     @property
+    def text(self):
+        """The label as a panel draws it: "_" marks the next character as the mnemonic, "__" is one underscore."""
+        return re.sub(r"_(.)", r"\1", self.label, flags=re.DOTALL)
+
+    @property
     def separator(self):
         return self.props.get("type") == "separator"
 
@@ -217,3 +223,25 @@ class Item:
         self._call(self.menu_path(), MENU_INTERFACE, "Event",
                    GLib.Variant("(isvu)", (entry_id, "clicked", GLib.Variant("s", ""), 0)),
                    None)
+
+
+def panel_listing(item):
+    """The item as a panel shows it, as lines of text: its label, then the visible menu entries in order, each
+    submenu indented under its entry, "----" for a separator, "[x]" or "[ ]" before a check item, and the further
+    lines of a multi-line label indented by two."""
+    return [item.label()] + list(_listing_lines(item.layout(), "  "))
+
+
+def _listing_lines(menu, indent):
+    for entry in menu.shown():
+        if entry.separator:
+            yield indent + "----"
+            continue
+        mark = ""
+        if entry.props.get("toggle-type") == "checkmark":
+            mark = "[x] " if entry.props.get("toggle-state") == 1 else "[ ] "
+        first, *more = (mark + entry.text).split("\n")
+        yield indent + first
+        for line in more:
+            yield indent + "  " + line
+        yield from _listing_lines(entry, indent + "    ")

@@ -30,6 +30,7 @@ struct Service {
   std::FILE* log = stderr;
   std::optional<std::string> tasksPath;
   std::string today;
+  std::optional<std::string> automaticUser;  // signs in every page visit that has no session, under this name
   std::map<std::string, std::string> sessions;  // token → the name given at sign-in
   std::set<std::string> done;
   std::vector<std::string> chats;
@@ -110,6 +111,16 @@ std::optional<std::string> signedInUser(Service& service, SoupServerMessage* msg
   return service.sessions.at(tokens.front());
 }
 
+// A new session for `name`, its cookie set on the response.
+void startSession(Service& service, SoupServerMessage* msg, const std::string& name) {
+  const std::string token = takeString(g_uuid_string_random());
+  service.sessions[token] = name;
+  // Plain http on loopback, so no Secure; Max-Age keeps the session across restarts of the client.
+  const std::string cookie = "session=" + token + "; Path=/; Max-Age=86400; HttpOnly; SameSite=Lax";
+  soup_message_headers_append(soup_server_message_get_response_headers(msg), "Set-Cookie", cookie.c_str());
+  logLine(service, "SIGNIN");
+}
+
 void signIn(Service& service, SoupServerMessage* msg) {
   std::string name;
   const std::string body = requestBody(msg);
@@ -117,13 +128,18 @@ void signIn(Service& service, SoupServerMessage* msg) {
     if (const auto* value = static_cast<const char*>(g_hash_table_lookup(form, "name"))) name = validUtf8(value);
     g_hash_table_unref(form);
   }
-  const std::string token = takeString(g_uuid_string_random());
-  service.sessions[token] = name;
-  // Plain http on loopback, so no Secure; Max-Age keeps the session across restarts of the client.
-  const std::string cookie = "session=" + token + "; Path=/; Max-Age=86400; HttpOnly; SameSite=Lax";
-  soup_message_headers_append(soup_server_message_get_response_headers(msg), "Set-Cookie", cookie.c_str());
+  startSession(service, msg, name);
   redirectHome(msg);
-  logLine(service, "SIGNIN");
+}
+
+// The app page; a visit without a session signs in on its own when the service was started so.
+void serveApp(Service& service, SoupServerMessage* msg) {
+  std::optional<std::string> user = signedInUser(service, msg);
+  if (!user && service.automaticUser) {
+    user = *service.automaticUser;
+    startSession(service, msg, *user);
+  }
+  respond(msg, SOUP_STATUS_OK, kHtml, appPage(service.port, user));
 }
 
 void signOut(Service& service, SoupServerMessage* msg) {
@@ -229,7 +245,7 @@ void handleRequest(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*
   constexpr std::string_view kJoinPrefix = "/join/";
 
   if (get && path == "/") {
-    respond(msg, SOUP_STATUS_OK, kHtml, appPage(service.port, signedInUser(service, msg)));
+    serveApp(service, msg);
   } else if (post && path == "/signin") {
     signIn(service, msg);
   } else if (get && path == "/signout") {
@@ -274,8 +290,10 @@ struct Options {
   gchar* logPath = nullptr;
   gchar* tasksPath = nullptr;
   gchar* today = nullptr;
+  gchar* signInAs = nullptr;
 
   ~Options() {
+    g_free(signInAs);
     g_free(portFile);
     g_free(logPath);
     g_free(tasksPath);
@@ -292,6 +310,8 @@ bool parseOptions(int& argc, char**& argv, Options& options) {
        "Serve this task-list document (read at every request) instead of the built-in sample", "PATH"},
       {"today", 0, 0, G_OPTION_ARG_STRING, &options.today, "Today for the built-in sample (default: the local date)",
        "YYYY-MM-DD"},
+      {"sign-in-as", 0, 0, G_OPTION_ARG_STRING, &options.signInAs,
+       "Sign every visit of the app page that has no session in as NAME, without the sign-in form", "NAME"},
       {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
   };
   GOptionContext* context = g_option_context_new("- a local stand-in for the Tidewick service");
@@ -326,6 +346,7 @@ int run(int argc, char** argv) {
   Service service;
   service.today = options.today != nullptr ? options.today : localToday();
   if (options.tasksPath != nullptr) service.tasksPath = options.tasksPath;
+  if (options.signInAs != nullptr) service.automaticUser = validUtf8(options.signInAs);
   if (options.logPath != nullptr) {
     service.log = std::fopen(options.logPath, "a");
     if (service.log == nullptr) {

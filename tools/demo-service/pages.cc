@@ -28,6 +28,9 @@ constexpr std::string_view kHead = R"html(<!DOCTYPE html>
   #chat-form { display: flex; gap: .5rem; }
   #chat-input { flex: 1; padding: .4rem; }
   .muted { color: #66717d; }
+  /* Colours found nowhere else: a snapshot shows the signed-in app by its band and the chat view by its edge. */
+  #app-band { height: 12px; background: #0e7c66; }
+  #chat-view { border-left: 6px solid #5b3cc4; }
 </style>
 </head>
 <body>
@@ -46,7 +49,8 @@ constexpr std::string_view kSignInBody = R"html(<header><h1>Tidewick demo</h1><p
 </main>
 )html";
 
-constexpr std::string_view kAppBody = R"html(<header>
+constexpr std::string_view kAppBody = R"html(<div id="app-band"></div>
+<header>
 <h1>Tidewick demo</h1>
 <p class="muted">Signed in as <span id="user-name">@USER@</span> · <a id="signout-link" href="/signout">Sign out</a></p>
 <nav>

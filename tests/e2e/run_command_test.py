@@ -1,0 +1,86 @@
+"""The run command on a machine without a display, as a newcomer runs it on a built tree: the snapshot shows the
+signed-in app on its chat view, the report lists the tray item with the demo's due tasks in the program's order,
+and nothing it started is left running."""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+from harness import BUILD, Failure, check, png_colour_count, run, wait_for
+from tray_test import DUE_TASKS, TASK_ACTIONS
+
+SOURCE = Path(__file__).resolve().parents[2]
+RUN_DIR = SOURCE / "build" / "run"
+# Colours the demo page draws nowhere else: the signed-in app's band across the top, and the chat view's edge.
+APP_BAND = (0x0E, 0x7C, 0x66)
+CHAT_EDGE = (0x5B, 0x3C, 0xC4)
+COMMANDS = ["----", "Open Tidewick  (⌥Space)", "Refresh tasks", "[ ] Open at login", "----", "Quit Tidewick"]
+
+
+def expected_listing():
+    """The tray item as the report must print it: label, then the menu with each task's submenu under it."""
+    lines = [f"  ✦ {len(DUE_TASKS)}", f"    Today: {len(DUE_TASKS)} tasks"]
+    for number, (_, title, late) in enumerate(DUE_TASKS, 1):
+        first, *more = (f"{number}. {title}" + ("  (late)" if late else "")).split("\n")
+        lines += ["    " + first] + ["      " + line for line in more] + ["        " + a for a in TASK_ACTIONS]
+    return lines + ["    " + entry for entry in COMMANDS]
+
+
+def leftovers():
+    """Processes whose command line names the run command's folder: the program, the demo, the panel stand-in."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit() or int(entry.name) == os.getpid():
+            continue
+        try:
+            command = (entry / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
+        except OSError:  # gone meanwhile
+            continue
+        if str(RUN_DIR) in command:
+            found.append(f"{entry.name}: {command.strip()}")
+    return found
+
+
+def headless_run_shows_the_signed_in_app_and_the_tray():
+    with tempfile.TemporaryDirectory(prefix="tidewick-run-") as home:
+        # A fresh user: no display, no session bus, no earlier cookies or autostart entry.
+        env = {key: value for key, value in os.environ.items()
+               if key not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")
+               and not key.startswith("XDG_")}
+        env.update(HOME=home, LANG="C.UTF-8")
+        started = time.monotonic()
+        result = subprocess.run(["bash", str(SOURCE / "scripts" / "run.sh")], env=env, stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True, timeout=300)
+        took = time.monotonic() - started
+        print(f"the run command took {took:.1f} s", flush=True)
+        check(result.returncode == 0, f"exit {result.returncode}: {result.stderr[-2000:]}")
+
+        out = result.stdout.splitlines()
+        shot_line = next((line for line in out if line.startswith("Snapshot written: ")), None)
+        check(shot_line is not None, f"no snapshot line in {out}")
+        shot = Path(shot_line.removeprefix("Snapshot written: "))
+        check(shot.is_file(), f"{shot} is missing")
+        band = png_colour_count(shot, APP_BAND)
+        edge = png_colour_count(shot, CHAT_EDGE)
+        check(band >= 1000, f"the signed-in app's band is not in the snapshot ({band} pixels)")
+        check(edge >= 300, f"the chat view is not in the snapshot ({edge} pixels)")
+
+        check("The tray item, as a panel shows it:" in out, f"no tray listing in {out}")
+        listing = out[out.index("The tray item, as a panel shows it:") + 1:]
+        check(listing == expected_listing(), "the listing differs:\n" + "\n".join(listing))
+
+        try:
+            wait_for("everything the run command started to stop", lambda: not leftovers(), timeout=15)
+        except Failure:
+            raise Failure(f"still running after the run command: {leftovers()}") from None
+
+
+if __name__ == "__main__":
+    if BUILD.resolve() != (SOURCE / "build").resolve():
+        print(f"SKIP: the run command builds in {SOURCE / 'build'}, not in the tree under test ({BUILD})")
+        sys.exit(77)
+    run([headless_run_shows_the_signed_in_app_and_the_tray])
