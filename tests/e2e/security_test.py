@@ -60,5 +60,21 @@ def service_download_asks_where_to_save():
         check(not list(session.root.rglob("*.wkdownload")), "an unfinished download was left behind")
 
 
+def permissions_are_answered_no():
+    """Even the service's own page, after a click, gets no pointer lock, location or notifications."""
+    with Session(home_query="e2e=permissions") as session:
+        window = session.main_window()
+        wait_for("the page's button", lambda: "permissions-ready" in session.log_entries("NOTE"), timeout=60)
+        session.xdotool("windowactivate", "--sync", window)
+        session.xdotool("mousemove", "--window", window, "400", "300", "click", "1")
+        kinds = ("pointer-lock:", "geolocation:", "notification:")
+        answers = wait_for("an answer to each request", lambda: (lambda notes: notes if all(
+            any(n.startswith(k) for n in notes) for k in kinds) else None)(session.log_entries("NOTE")), timeout=60)
+        time.sleep(1)  # a late grant would follow a refusal
+        answers = sorted(n for n in session.log_entries("NOTE") if n.startswith(kinds))
+        check(answers == ["geolocation:denied", "notification:denied", "pointer-lock:refused"], f"answers {answers}")
+
+
 if __name__ == "__main__":
-    run([frame_of_another_host_opens_and_saves_nothing, service_download_asks_where_to_save])
+    run([frame_of_another_host_opens_and_saves_nothing, service_download_asks_where_to_save,
+         permissions_are_answered_no])

@@ -197,6 +197,32 @@ constexpr std::string_view kScenarioRunner = R"html(<script>
       frame.src = otherSite + '/storm-frame';
       document.body.appendChild(frame);
     },
+    // A click on the page asks for pointer lock, the location and notifications, and reports each answer.
+    permissions: function () {
+      const button = document.createElement('button');
+      button.id = 'permissions-button';
+      button.textContent = 'Ask for permissions';
+      button.style.cssText = 'position:fixed;left:0;top:0;width:100vw;height:100vh;z-index:10;font-size:2rem';
+      document.addEventListener('pointerlockchange', function () {
+        note('pointer-lock:' + (document.pointerLockElement ? 'locked' : 'released'));
+      });
+      document.addEventListener('pointerlockerror', function () { note('pointer-lock:refused'); });
+      button.addEventListener('click', function () {
+        try { button.requestPointerLock(); } catch (error) { note('pointer-lock:threw'); }
+        navigator.geolocation.getCurrentPosition(
+          function () { note('geolocation:granted'); },
+          function (error) {
+            note('geolocation:' + (error.code === error.PERMISSION_DENIED ? 'denied' : 'failed-' + error.code));
+          });
+        if (window.Notification) {
+          Notification.requestPermission().then(function (answer) { note('notification:' + answer); });
+        } else {
+          note('notification:unsupported');
+        }
+      });
+      document.body.appendChild(button);
+      note('permissions-ready');
+    },
     // The service's own page starts a download.
     download: function () { location.href = '/attachment?from=service'; },
     dialogs: function () {
