@@ -2,9 +2,10 @@
 # Runs one fuzz target: replays its seeds and its corpus, then fuzzes until TIDEWICK_FUZZ_SECONDS (default 5) have
 # passed, or for TIDEWICK_FUZZ_RUNS inputs when that is set. New inputs and any crash go under the work folder, and
 # a one-line summary (runs, coverage, time) to <work folder>/summary.
-# Usage: run_target.sh <fuzz binary> <seed folder> <work folder> [dictionary]
+# Usage: run_target.sh <fuzz binary> <seed folder> <work folder> [libFuzzer flags...]
 set -uo pipefail
-binary=$1 seeds=$2 work=$3 dict=${4:-}
+binary=$1 seeds=$2 work=$3
+shift 3
 name=$(basename "$binary")
 mkdir -p "$work/corpus" "$work/artifacts"
 args=(-timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/artifacts/")
@@ -13,7 +14,7 @@ if [ -n "${TIDEWICK_FUZZ_RUNS:-}" ]; then
 else
   args+=(-max_total_time="${TIDEWICK_FUZZ_SECONDS:-5}")
 fi
-[ -z "$dict" ] || args+=(-dict="$dict")
+args+=("$@")
 "$binary" "${args[@]}" "$work/corpus" "$seeds" 2>&1 | tee "$work/last.log"
 status=${PIPESTATUS[0]}
 
