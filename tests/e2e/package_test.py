@@ -167,7 +167,8 @@ def installed_package_serves_the_desktop_and_leaves_nothing():
               f"--version: {version.stdout!r} {version.stderr!r}")
         usage = command(str(INSTALLED), "--help", env=bare_environment())
         check(not usage.stderr, f"--help wrote errors: {usage.stderr!r}")
-        for text in ("--snapshot <path>", "--help", "--version", "tidewick://join/<code>", f"\n    {INFO_JSON}\n"):
+        for text in ("--snapshot <path>", "--toggle", "--help", "--version", "tidewick://join/<code>",
+                     f"\n    {INFO_JSON}\n"):
             check(text in usage.stdout, f"--help does not mention {text!r}:\n{usage.stdout}")
 
         # The installed program, copied into a prefix whose info.json names the demo service: it reads the

@@ -4,6 +4,7 @@ and nothing it started is left running."""
 
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -45,13 +46,17 @@ def leftovers():
     return found
 
 
+def fresh_user(home):
+    """A user with no display, no session bus, no earlier cookies or autostart entry."""
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS") and not key.startswith("XDG_")}
+    env.update(HOME=home, LANG="C.UTF-8", NO_AT_BRIDGE="1")
+    return env
+
+
 def headless_run_shows_the_signed_in_app_and_the_tray():
     with tempfile.TemporaryDirectory(prefix="tidewick-run-") as home:
-        # A fresh user: no display, no session bus, no earlier cookies or autostart entry.
-        env = {key: value for key, value in os.environ.items()
-               if key not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")
-               and not key.startswith("XDG_")}
-        env.update(HOME=home, LANG="C.UTF-8")
+        env = fresh_user(home)
         started = time.monotonic()
         result = subprocess.run(["bash", str(SOURCE / "scripts" / "run.sh")], env=env, stdin=subprocess.DEVNULL,
                                 capture_output=True, text=True, timeout=300)
@@ -79,8 +84,36 @@ def headless_run_shows_the_signed_in_app_and_the_tray():
             raise Failure(f"still running after the run command: {leftovers()}") from None
 
 
+def run_with_a_display_keeps_the_sign_in_page():
+    """With a display the user signs in: the demo shows its form and the program opens the plain address."""
+    with tempfile.TemporaryDirectory(prefix="tidewick-run-") as home:
+        log = RUN_DIR / "demo-service.log"
+        log.unlink(missing_ok=True)  # the headless run's
+        # Its own X server and bus; the run command keeps the program in the foreground until it is stopped.
+        command = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", "dbus-run-session", "--",
+                                    "bash", str(SOURCE / "scripts" / "run.sh")], env=fresh_user(home),
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                   text=True, start_new_session=True)
+        try:
+            wait_for("the program to load the demo's page",
+                     lambda: log.exists() and any(line.startswith("REQ GET / ") for line in log.read_text().splitlines()),
+                     timeout=120)
+            time.sleep(1)  # a sign-in would be logged by the same request
+            check("SIGNIN" not in log.read_text().splitlines(), "the demo signed the visit in")
+            info = (RUN_DIR / "share" / "tidewick" / "info.json").read_text()
+            check(re.fullmatch(r'\{"TidewickURL": "http://127\.0\.0\.1:\d+/"\}\n', info), f"the program got {info!r}")
+        finally:
+            os.killpg(command.pid, signal.SIGTERM)
+            output = command.communicate(timeout=60)[0]
+        check("The tray item" not in output and "Snapshot written" not in output, f"a headless report: {output}")
+        try:
+            wait_for("everything the run command started to stop", lambda: not leftovers(), timeout=15)
+        except Failure:
+            raise Failure(f"still running after the run command: {leftovers()}") from None
+
+
 if __name__ == "__main__":
     if BUILD.resolve() != (SOURCE / "build").resolve():
         print(f"SKIP: the run command builds in {SOURCE / 'build'}, not in the tree under test ({BUILD})")
         sys.exit(77)
-    run([headless_run_shows_the_signed_in_app_and_the_tray])
+    run([headless_run_shows_the_signed_in_app_and_the_tray, run_with_a_display_keeps_the_sign_in_page])
