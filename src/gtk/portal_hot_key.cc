@@ -1,5 +1,7 @@
 #include "gtk/portal_hot_key.h"
 
+#include <memory>
+
 #include "gtk/gobject_ptr.h"
 
 namespace tidewick::gtk {

@@ -1,7 +1,8 @@
-"""End-to-end harness: a real X server, window manager, session bus, demo service and the tidewick program.
+"""End-to-end harness: a real display server (an X server and window manager, or a Wayland compositor), session
+bus, demo service and the tidewick program.
 
 Each scenario runs the program as a user would, with its own HOME and XDG directories, and looks at it from
-outside: the demo service's request log, files the program writes, and the X windows it shows.
+outside: the demo service's request log, files the program writes, and (on X11) the windows it shows.
 """
 
 import json
@@ -113,7 +114,10 @@ class Session:
     """One desktop session with the demo service and the program. Use as a context manager."""
 
     def __init__(self, home_query="", tasks=None, snapshot=None, extra_args=(), home_path="", extra_env=None,
-                 program=PROGRAM):
+                 program=PROGRAM, display="x11"):
+        """`display` is "x11" (Xvfb and openbox) or "wayland" (weston; the program gets no X display)."""
+        check(display in ("x11", "wayland"), f"unknown display kind {display}")
+        self.display = display
         self.source_program = Path(program)  # copied into the session's own prefix
         self.home_query = home_query
         self.home_path = home_path
@@ -154,7 +158,7 @@ class Session:
             except (ProcessLookupError, PermissionError):
                 pass
         if exc and exc[0] is not None:
-            for name in ("app.log", "demo.log", "demo.out", "openbox.log"):
+            for name in ("app.log", "demo.log", "demo.out", "openbox.log", "weston.log", "weston.out.log"):
                 path = self.root / name
                 if path.exists():
                     tail = path.read_text(errors="replace").splitlines()[-25:]
@@ -169,7 +173,8 @@ class Session:
         self.processes.append(process)
         return process
 
-    def _start_display(self):
+    def _start_xvfb(self):
+        """Starts an X server of its own and returns its display name."""
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24",
                                  "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
@@ -183,10 +188,12 @@ class Session:
                 raise Failure("Xvfb did not start")
             number += piece
         os.close(read_end)
+        return ":" + number.decode().strip()
+
+    def _start_display(self):
         home = self.root / "home"
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "DISPLAY": ":" + number.decode().strip(),
             "DBUS_SESSION_BUS_ADDRESS": os.environ.get("DBUS_SESSION_BUS_ADDRESS", ""),
             "HOME": str(home),
             "XDG_DATA_HOME": str(home / ".local/share"),
@@ -194,14 +201,34 @@ class Session:
             "XDG_CACHE_HOME": str(home / ".cache"),
             "XDG_STATE_HOME": str(home / ".local/state"),
             "XDG_RUNTIME_DIR": str(self.root / "runtime"),
-            "GDK_BACKEND": "x11",
             "NO_AT_BRIDGE": "1",
             "LANG": "C.UTF-8",
         }
         for key in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"):
             Path(self.env[key]).mkdir(parents=True, exist_ok=True)
         os.chmod(self.env["XDG_RUNTIME_DIR"], 0o700)
+        if self.display == "wayland":
+            self._start_weston()
+            return
+        self.env["DISPLAY"] = self._start_xvfb()
+        self.env["GDK_BACKEND"] = "x11"
         self._spawn(["openbox", "--config-file", str(HERE / "openbox-rc.xml")], "openbox")
+
+    def _start_weston(self):
+        """A Wayland compositor for the program, which gets no X display and picks its backend by itself.
+
+        Weston's headless backend has no seat: no window there ever gets the keyboard focus, so a window is never
+        "in use" and the hot key could never hide it. Its X11 backend has a seat; the Xvfb behind it is only
+        weston's output and input, and its name stays out of the program's environment."""
+        socket = "tidewick-e2e"
+        weston_env = {key: self.env[key] for key in ("PATH", "HOME", "XDG_RUNTIME_DIR", "LANG")}
+        weston_env["DISPLAY"] = self._start_xvfb()
+        self._spawn(["weston", "--backend=x11-backend.so", f"--socket={socket}", "--width=1600", "--height=1000",
+                     "--use-pixman", "--no-config", "--idle-time=0", f"--log={self.root / 'weston.log'}"],
+                    "weston.out", env=weston_env)
+        wait_for("the Wayland socket", lambda: (Path(self.env["XDG_RUNTIME_DIR"]) / socket).exists())
+        self.env["WAYLAND_DISPLAY"] = socket
+        self.env["XDG_SESSION_TYPE"] = "wayland"
 
     def _start_demo_service(self):
         port_file = self.root / "demo.port"
@@ -262,6 +289,7 @@ class Session:
         return self.opened_file.read_text().splitlines() if self.opened_file.exists() else []
 
     def xdotool(self, *args, check_result=True):
+        check(self.display == "x11", "xdotool needs an X display")
         result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=30)
         if check_result and result.returncode != 0:
             raise Failure(f"xdotool {' '.join(args)} failed: {result.stderr.strip()}")

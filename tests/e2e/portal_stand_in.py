@@ -1,0 +1,232 @@
+"""A desktop portal for the tests: org.freedesktop.portal.Desktop on the session bus with the GlobalShortcuts
+interface, answering through Request objects as the real portal does, and emitting Activated when the test asks.
+
+Like the tray host it serves from a thread with its own main loop and bus connection, and must own its name before
+the program starts. Interfaces it does not implement answer with an error at once, so nothing waits on them.
+"""
+
+import threading
+import time
+
+from gi.repository import Gio, GLib
+
+PORTAL_NAME = "org.freedesktop.portal.Desktop"
+PORTAL_PATH = "/org/freedesktop/portal/desktop"
+SHORTCUTS_INTERFACE = "org.freedesktop.portal.GlobalShortcuts"
+
+PORTAL_XML = """
+<node>
+  <interface name="org.freedesktop.portal.GlobalShortcuts">
+    <method name="CreateSession">
+      <arg type="a{sv}" name="options" direction="in"/><arg type="o" name="handle" direction="out"/>
+    </method>
+    <method name="BindShortcuts">
+      <arg type="o" name="session_handle" direction="in"/><arg type="a(sa{sv})" name="shortcuts" direction="in"/>
+      <arg type="s" name="parent_window" direction="in"/><arg type="a{sv}" name="options" direction="in"/>
+      <arg type="o" name="request_handle" direction="out"/>
+    </method>
+    <method name="ListShortcuts">
+      <arg type="o" name="session_handle" direction="in"/><arg type="a{sv}" name="options" direction="in"/>
+      <arg type="o" name="request_handle" direction="out"/>
+    </method>
+    <signal name="Activated">
+      <arg type="o" name="session_handle"/><arg type="s" name="shortcut_id"/><arg type="t" name="timestamp"/>
+      <arg type="a{sv}" name="options"/>
+    </signal>
+    <signal name="Deactivated">
+      <arg type="o" name="session_handle"/><arg type="s" name="shortcut_id"/><arg type="t" name="timestamp"/>
+      <arg type="a{sv}" name="options"/>
+    </signal>
+    <signal name="ShortcutsChanged">
+      <arg type="o" name="session_handle"/><arg type="a(sa{sv})" name="shortcuts"/>
+    </signal>
+    <property name="version" type="u" access="read"/>
+  </interface>
+</node>
+"""
+
+REQUEST_XML = """
+<node>
+  <interface name="org.freedesktop.portal.Request">
+    <method name="Close"/>
+    <signal name="Response"><arg type="u" name="response"/><arg type="a{sv}" name="results"/></signal>
+  </interface>
+</node>
+"""
+
+SESSION_XML = """
+<node>
+  <interface name="org.freedesktop.portal.Session">
+    <method name="Close"/>
+    <signal name="Closed"><arg type="a{sv}" name="details"/></signal>
+    <property name="version" type="u" access="read"/>
+  </interface>
+</node>
+"""
+
+CALL_TIMEOUT_MS = 10000
+# The real portal answers after the method has returned (often after a dialog); so does this one.
+RESPONSE_DELAY_MS = 50
+
+
+def sender_element(sender):
+    """":1.42" → "1_42", as the portal builds request and session paths."""
+    return sender[1:].replace(".", "_")
+
+
+class Portal:
+    """Owns org.freedesktop.portal.Desktop. Records sessions and bound shortcuts; `activate` presses a shortcut."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._ready = threading.Event()
+        self._error = None
+        self._loop = None
+        self.calls = []  # (method, sender, options as a dict), in order
+        self.sessions = {}  # session path → sender
+        self.bound = {}  # session path → [(shortcut id, properties as a dict)]
+        self._serial = 0
+
+    def __enter__(self):
+        self._thread = threading.Thread(target=self._serve, name="portal", daemon=True)
+        self._thread.start()
+        if not self._ready.wait(20):
+            raise RuntimeError("the portal did not start")
+        if self._error:
+            raise RuntimeError(f"the portal did not start: {self._error}")
+        return self
+
+    def __exit__(self, *exc):
+        if self._loop is not None:
+            self._context.invoke_full(GLib.PRIORITY_DEFAULT, self._loop.quit)
+        self._thread.join(10)
+        return False
+
+    def bindings(self):
+        """Every bound shortcut as (session path, owner's unique name, id, properties)."""
+        with self._lock:
+            return [(path, self.sessions.get(path), shortcut_id, props)
+                    for path, shortcuts in self.bound.items() for shortcut_id, props in shortcuts]
+
+    def call_log(self):
+        with self._lock:
+            return list(self.calls)
+
+    def activate(self, session, shortcut_id, token=None):
+        """Presses and releases a shortcut of `session`, as the desktop does when the user types its trigger."""
+        options = {"activation_token": GLib.Variant("s", token)} if token else {}
+        stamp = int(time.monotonic() * 1000)
+        done = threading.Event()
+
+        def emit():
+            destination = self.sessions.get(session)
+            for signal in ("Activated", "Deactivated"):
+                self._connection.emit_signal(destination, PORTAL_PATH, SHORTCUTS_INTERFACE, signal,
+                                             GLib.Variant("(osta{sv})", (session, shortcut_id, stamp, options)))
+            self._connection.flush_sync(None)
+            done.set()
+
+        self._context.invoke_full(GLib.PRIORITY_DEFAULT, emit)
+        if not done.wait(10):
+            raise RuntimeError("the portal did not emit")
+
+    # The portal's thread
+
+    def _serve(self):
+        self._context = GLib.MainContext.new()
+        self._context.push_thread_default()
+        try:
+            address = Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION, None)
+            self._connection = Gio.DBusConnection.new_for_address_sync(
+                address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+            self._request_info = Gio.DBusNodeInfo.new_for_xml(REQUEST_XML).interfaces[0]
+            self._session_info = Gio.DBusNodeInfo.new_for_xml(SESSION_XML).interfaces[0]
+            info = Gio.DBusNodeInfo.new_for_xml(PORTAL_XML).interfaces[0]
+            self._connection.register_object(PORTAL_PATH, info, self._on_call, self._on_get_property, None)
+            reply = self._connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                               "org.freedesktop.DBus", "RequestName",
+                                               GLib.Variant("(su)", (PORTAL_NAME, 4)),  # do not queue
+                                               GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, CALL_TIMEOUT_MS,
+                                               None)
+            if reply.unpack()[0] != 1:
+                raise RuntimeError(f"{PORTAL_NAME} is taken")
+            self._loop = GLib.MainLoop.new(self._context, False)
+        except Exception as error:  # reported to the starting thread
+            self._error = error
+            self._ready.set()
+            return
+        self._ready.set()
+        self._loop.run()
+        self._connection.close_sync(None)
+        self._context.pop_thread_default()
+
+    def _on_get_property(self, connection, sender, path, interface, prop):
+        if prop == "version":
+            return GLib.Variant("u", 1)
+        return None
+
+    def _request(self, sender, options):
+        """Exports the Request object for a call and returns its path, made from the caller's handle_token."""
+        with self._lock:
+            self._serial += 1
+            token = options.get("handle_token") or f"portal{self._serial}"
+        path = f"{PORTAL_PATH}/request/{sender_element(sender)}/{token}"
+        registration = self._connection.register_object(path, self._request_info, self._on_request_call, None,
+                                                        None)
+        return path, registration
+
+    def _respond(self, sender, path, registration, code, results):
+        def send(*_):
+            self._connection.emit_signal(sender, path, "org.freedesktop.portal.Request", "Response",
+                                         GLib.Variant("(ua{sv})", (code, results)))
+            self._connection.unregister_object(registration)
+            return False
+
+        source = GLib.timeout_source_new(RESPONSE_DELAY_MS)
+        source.set_callback(send)
+        source.attach(self._context)
+
+    def _on_request_call(self, connection, sender, path, interface, method, parameters, invocation):
+        invocation.return_value(None)
+
+    def _on_session_call(self, connection, sender, path, interface, method, parameters, invocation):
+        with self._lock:
+            self.sessions.pop(path, None)
+            self.bound.pop(path, None)
+        invocation.return_value(None)
+
+    def _on_call(self, connection, sender, path, interface, method, parameters, invocation):
+        if method == "CreateSession":
+            options = parameters.unpack()[0]
+            with self._lock:
+                self.calls.append((method, sender, options))
+            request, registration = self._request(sender, options)
+            token = options.get("session_handle_token") or "session"
+            session = f"{PORTAL_PATH}/session/{sender_element(sender)}/{token}"
+            connection.register_object(session, self._session_info, self._on_session_call, None, None)
+            with self._lock:
+                self.sessions[session] = sender
+            invocation.return_value(GLib.Variant("(o)", (request,)))
+            # The real portal hands the session back as a string.
+            self._respond(sender, request, registration, 0, {"session_handle": GLib.Variant("s", session)})
+        elif method in ("BindShortcuts", "ListShortcuts"):
+            unpacked = parameters.unpack()
+            session, options = unpacked[0], unpacked[-1]
+            with self._lock:
+                self.calls.append((method, sender, options))
+                known = self.sessions.get(session) == sender
+                if known and method == "BindShortcuts":
+                    self.bound[session] = list(unpacked[1])
+                shortcuts = list(self.bound.get(session, [])) if known else []
+            if not known:
+                invocation.return_dbus_error("org.freedesktop.portal.Error.InvalidArgument", "no such session")
+                return
+            request, registration = self._request(sender, options)
+            invocation.return_value(GLib.Variant("(o)", (request,)))
+            listed = [(shortcut_id, {"description": GLib.Variant("s", props.get("description", "")),
+                                     "trigger_description": GLib.Variant("s", props.get("preferred_trigger", ""))})
+                      for shortcut_id, props in shortcuts]
+            self._respond(sender, request, registration, 0, {"shortcuts": GLib.Variant("a(sa{sv})", listed)})
+        else:
+            invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)

@@ -1,0 +1,107 @@
+"""The whole program under a Wayland compositor with no X display: the page and snapshot, the hot key through the
+desktop's GlobalShortcuts portal, --toggle, a join link from a second launch and the tray's "Go".
+
+Nothing here can look at windows from outside, so the page reports its visibility to the demo service (the
+"visibility" mode), and the program is driven through the session bus: the portal stand-in, the tray's menu and
+second launches.
+"""
+
+import time
+
+from gi.repository import Gio, GLib
+
+import tray_test
+from harness import Session, check, png_facts, run, wait_for
+from portal_stand_in import Portal
+from sni_watcher import Watcher
+from tray_test import DUE_TASKS, TRICKY_TITLE, choose_task_action, settle, tray_item
+
+portal = None  # started once, before the program, in __main__
+
+
+def visibility(session):
+    """The page's visibility reports, oldest first ("visible", "hidden")."""
+    return [note[len("visibility:"):] for note in session.log_entries("NOTE") if note.startswith("visibility:")]
+
+
+def wait_visibility(session, state, count):
+    """Waits for the `count`th report and checks it is `state`; reports are sent at load and at every change."""
+    seen = wait_for(f"the page to report {state}", lambda: len(visibility(session)) >= count and visibility(session))
+    check(seen[count - 1] == state, f"visibility reports {seen}, expected {state} as number {count}")
+
+
+def program_binding(session):
+    """The shortcut the program bound through the portal: (session path, id, properties)."""
+    def mine():
+        for path, owner, shortcut_id, props in portal.bindings():
+            if owner is not None and owner_pid(owner) == session.app.pid:
+                return path, shortcut_id, props
+        return None
+    return wait_for("the program to bind its shortcut", mine, timeout=30)
+
+
+def owner_pid(name):
+    """The process that owns a bus name, or nothing once it has gone."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    try:
+        return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                             "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), GLib.VariantType("(u)"),
+                             Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+    except GLib.Error:
+        return None
+
+
+def whole_program_on_wayland():
+    with Session(display="wayland", home_query="e2e=visibility", snapshot="shot.png") as session:
+        check("DISPLAY" not in session.env and "GDK_BACKEND" not in session.env, "the program could reach X11")
+
+        # The page loads (signed in, in place) and reports itself on screen; the snapshot shows it.
+        wait_visibility(session, "visible", 1)
+        wait_for("the snapshot", lambda: (session.root / "shot.png").exists(), timeout=60)
+        time.sleep(0.5)  # written in one go, but let it finish
+        width, height, colours = png_facts(session.root / "shot.png")
+        check(width > 800 and height > 500, f"snapshot {width}x{height}")
+        check(colours > 1, "the snapshot is blank")
+
+        # The hot key: Alt+Space, asked for through the portal's Request/Response calls.
+        path, shortcut_id, props = program_binding(session)
+        check(props.get("preferred_trigger") == "ALT+space", f"preferred trigger {props!r}")
+        check(props.get("description"), f"no description: {props!r}")
+        created = [options for method, sender, options in portal.call_log()
+                   if method == "CreateSession" and owner_pid(sender) == session.app.pid]
+        check(len(created) == 1, f"{len(created)} sessions created")
+        check(created[0].get("handle_token") and created[0].get("session_handle_token"),
+              f"CreateSession without its tokens: {created[0]!r}")
+        # Each activation toggles: the window in use hides, then comes back.
+        portal.activate(path, shortcut_id, token="portal-token-1")
+        wait_visibility(session, "hidden", 2)
+        portal.activate(path, shortcut_id, token="portal-token-2")
+        wait_visibility(session, "visible", 3)
+        portal.activate(path, "some-other-shortcut")
+        time.sleep(1)
+        check(len(visibility(session)) == 3, "a shortcut of another id toggled the window")
+
+        # "tidewick --toggle" from a second launch does the same and exits.
+        check(session.run_second_instance("--toggle") == 0, "--toggle failed")
+        wait_visibility(session, "hidden", 4)
+        check(session.run_second_instance("--toggle") == 0, "--toggle failed")
+        wait_visibility(session, "visible", 5)
+
+        # The tray item works without X: "Go" types the request into the chat.
+        item = tray_item(session)
+        settle("the label to count the due tasks", item.label, f"✦ {len(DUE_TASKS)}")
+        choose_task_action(item, TRICKY_TITLE, "Go: start it with Vesk")
+        request = ("Let's start this task now: \"" + TRICKY_TITLE +
+                   "\". Walk me through it step by step and do whatever you can for me.")
+        settle("the chat to receive the request", lambda: session.log_entries("CHAT"), [request])
+
+        # A join link handed to a second launch reaches the running program.
+        check(session.run_second_instance("tidewick://join/ABCDEFGHIJ12") == 0, "second instance failed")
+        wait_for("the join page", lambda: session.requests("GET", "/join/ABCDEFGHIJ12 "))
+        check(session.app.poll() is None, "the program ended")
+
+
+if __name__ == "__main__":
+    with Watcher() as watcher, Portal() as portal:
+        tray_test.watcher = watcher
+        run([whole_program_on_wayland])
