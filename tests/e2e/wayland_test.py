@@ -6,12 +6,14 @@ Nothing here can look at windows from outside, so the page reports its visibilit
 second launches.
 """
 
+import struct
 import time
+import zlib
 
 from gi.repository import Gio, GLib
 
 import tray_test
-from harness import Session, check, png_facts, run, wait_for
+from harness import Failure, Session, check, png_facts, run, wait_for
 from portal_stand_in import Portal
 from sni_watcher import Watcher
 from tray_test import DUE_TASKS, TRICKY_TITLE, choose_task_action, settle, tray_item
@@ -28,6 +30,15 @@ def wait_visibility(session, state, count):
     """Waits for the `count`th report and checks it is `state`; reports are sent at load and at every change."""
     seen = wait_for(f"the page to report {state}", lambda: len(visibility(session)) >= count and visibility(session))
     check(seen[count - 1] == state, f"visibility reports {seen}, expected {state} as number {count}")
+
+
+def snapshot_facts(path):
+    """png_facts of a whole PNG, or nothing while there is none: each load's snapshot is written over the last one
+    in place, so a read may meet half a file."""
+    try:
+        return png_facts(path) if path.read_bytes().endswith(b"IEND\xaeB`\x82") else None
+    except (OSError, Failure, ValueError, zlib.error, struct.error):
+        return None
 
 
 def program_binding(session):
@@ -57,9 +68,8 @@ def whole_program_on_wayland():
 
         # The page loads (signed in, in place) and reports itself on screen; the snapshot shows it.
         wait_visibility(session, "visible", 1)
-        wait_for("the snapshot", lambda: (session.root / "shot.png").exists(), timeout=60)
-        time.sleep(0.5)  # written in one go, but let it finish
-        width, height, colours = png_facts(session.root / "shot.png")
+        width, height, colours = wait_for("the snapshot", lambda: snapshot_facts(session.root / "shot.png"),
+                                          timeout=60)
         check(width > 800 and height > 500, f"snapshot {width}x{height}")
         check(colours > 1, "the snapshot is blank")
 
