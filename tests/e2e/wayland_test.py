@@ -1,5 +1,6 @@
 """The whole program under a Wayland compositor with no X display: the page and snapshot, the hot key through the
-desktop's GlobalShortcuts portal, --toggle, a join link from a second launch and the tray's "Go".
+desktop's GlobalShortcuts portal, --toggle, reopening, the tray's "Go" and "Mark done", and a join link from a second
+launch.
 
 Nothing here can look at windows from outside, so the page reports its visibility to the demo service (the
 "visibility" mode), and the program is driven through the session bus: the portal stand-in, the tray's menu and
@@ -63,7 +64,9 @@ def owner_pid(name):
 
 
 def whole_program_on_wayland():
-    with Session(display="wayland", home_query="e2e=visibility", snapshot="shot.png") as session:
+    # "--toggle" with no instance running starts the program as usual.
+    with Session(display="wayland", home_query="e2e=visibility", snapshot="shot.png",
+                 extra_args=["--toggle"]) as session:
         check("DISPLAY" not in session.env and "GDK_BACKEND" not in session.env, "the program could reach X11")
 
         # The page loads (signed in, in place) and reports itself on screen; the snapshot shows it.
@@ -96,6 +99,11 @@ def whole_program_on_wayland():
         wait_visibility(session, "hidden", 4)
         check(session.run_second_instance("--toggle") == 0, "--toggle failed")
         wait_visibility(session, "visible", 5)
+        # Launching again (as from the desktop's launcher) brings a hidden window back.
+        check(session.run_second_instance("--toggle") == 0, "--toggle failed")
+        wait_visibility(session, "hidden", 6)
+        check(session.run_second_instance() == 0, "reopening failed")
+        wait_visibility(session, "visible", 7)
 
         # The tray item works without X: "Go" types the request into the chat.
         item = tray_item(session)
@@ -104,6 +112,10 @@ def whole_program_on_wayland():
         request = ("Let's start this task now: \"" + TRICKY_TITLE +
                    "\". Walk me through it step by step and do whatever you can for me.")
         settle("the chat to receive the request", lambda: session.log_entries("CHAT"), [request])
+        done_id, done_title, _ = DUE_TASKS[2]
+        choose_task_action(item, done_title, "Mark done")
+        settle("the service to mark the task done", lambda: session.log_entries("DONE"), [done_id])
+        settle("the label to count one task less", item.label, f"✦ {len(DUE_TASKS) - 1}")
 
         # A join link handed to a second launch reaches the running program.
         check(session.run_second_instance("tidewick://join/ABCDEFGHIJ12") == 0, "second instance failed")
