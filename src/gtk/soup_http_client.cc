@@ -153,7 +153,9 @@ void SoupHttpClient::Exchange::onClosed(GObject* source, GAsyncResult* result, g
   exchange->release();
 }
 
-SoupHttpClient::SoupHttpClient() : session(soup_session_new()) {
+// libsoup's default of two connections per host lets two stalled requests hold back every later refresh and
+// "Mark done" until their deadlines; a few more keep the user's actions moving meanwhile.
+SoupHttpClient::SoupHttpClient() : session(soup_session_new_with_options("max-conns-per-host", 8, nullptr)) {
   // No cookie jar: libsoup adds none unless asked. No content decoder: an inflated body would escape the limit.
   soup_session_remove_feature_by_type(session, SOUP_TYPE_CONTENT_DECODER);
 }

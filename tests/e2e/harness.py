@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 import zlib
 from pathlib import Path
 
@@ -114,11 +115,14 @@ class Session:
     """One desktop session with the demo service and the program. Use as a context manager."""
 
     def __init__(self, home_query="", tasks=None, snapshot=None, extra_args=(), home_path="", extra_env=None,
-                 program=PROGRAM, display="x11"):
-        """`display` is "x11" (Xvfb and openbox) or "wayland" (weston; the program gets no X display)."""
+                 program=PROGRAM, display="x11", faults=False):
+        """`display` is "x11" (Xvfb and openbox) or "wayland" (weston; the program gets no X display). `faults`:
+        the demo service gets its fault control listener and a TLS listener with a self-signed certificate made
+        now (see set_fault)."""
         check(display in ("x11", "wayland"), f"unknown display kind {display}")
         self.display = display
         self.source_program = Path(program)  # copied into the session's own prefix
+        self.faults = faults
         self.home_query = home_query
         self.home_path = home_path
         self.extra_env = dict(extra_env or {})
@@ -238,9 +242,20 @@ class Session:
             self.tasks_file = self.root / "tasks.json"
             self.tasks_file.write_text(self.tasks)
             argv += ["--tasks", str(self.tasks_file)]
+        if self.faults:
+            certificate, key = self.root / "cert.pem", self.root / "key.pem"
+            subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                            "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                            "-keyout", str(key), "-out", str(certificate)],
+                           check=True, capture_output=True, timeout=60)
+            argv += ["--control-port-file", str(self.root / "control.port"), "--tls-certificate", str(certificate),
+                     "--tls-key", str(key), "--tls-port-file", str(self.root / "tls.port")]
         self._spawn(argv, "demo.out")
         self.port = int(wait_for("the demo service", lambda: port_file.exists() and port_file.read_text().strip()))
         self.base = f"http://127.0.0.1:{self.port}/"
+        if self.faults:
+            self.control_port = int((self.root / "control.port").read_text())
+            self.tls_port = int((self.root / "tls.port").read_text())
 
     def _install_program(self):
         # The program finds its bundle information beside its own binary, so each session gets its own copy.
@@ -249,8 +264,32 @@ class Session:
         (prefix / "share" / "tidewick").mkdir(parents=True)
         self.program = prefix / "bin" / "tidewick"
         shutil.copy2(self.source_program, self.program)
-        home = self.base + self.home_path + (("?" + self.home_query) if self.home_query else "")
-        (prefix / "share" / "tidewick" / "info.json").write_text('{"TidewickURL": "%s"}\n' % home)
+        self._write_home(self.base + self.home_path + (("?" + self.home_query) if self.home_query else ""))
+
+    def _write_home(self, home):
+        (self.program.parent.parent / "share" / "tidewick" / "info.json").write_text('{"TidewickURL": "%s"}\n' % home)
+
+    def restart_program(self, home):
+        """Quits the program (with its web processes) and starts it again, same user, pointed at `home`."""
+        self.app.send_signal(signal.SIGTERM)
+        try:
+            self.app.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            self.app.kill()
+            self.app.wait()
+        try:
+            os.killpg(self.app.pid, signal.SIGKILL)
+        except (ProcessLookupError, PermissionError):
+            pass
+        self._write_home(home)
+        self.app = self._spawn([str(self.program)] + self._snapshot_args() + self.extra_args, "app",
+                               env={**self.env, **self.extra_env})
+
+    def set_fault(self, mode):
+        """Switches the demo's task API to a fault mode ("none" ends it)."""
+        url = f"http://127.0.0.1:{self.control_port}/control/fault?mode={mode}"
+        with urllib.request.urlopen(url, timeout=120) as answer:
+            check(answer.status == 200, f"the demo refused fault mode {mode}")
 
     def _install_browser_stand_in(self):
         """A default browser (and mail program) that only writes down what it was asked to open."""
@@ -284,6 +323,12 @@ class Session:
     def log_entries(self, kind):
         """The texts of the demo log's event lines of one kind (NOTE, CHAT, DONE), decoded."""
         return [json.loads(line[len(kind) + 1:]) for line in self.demo_log() if line.startswith(kind + " ")]
+
+    def process_stats(self):
+        """(resident memory in KiB, threads, open descriptors) of the program's own process."""
+        fields = dict(line.split(":", 1) for line in Path(f"/proc/{self.app.pid}/status").read_text().splitlines())
+        rss = int(fields["VmRSS"].split()[0])
+        return rss, int(fields["Threads"]), len(os.listdir(f"/proc/{self.app.pid}/fd"))
 
     def opened(self):
         return self.opened_file.read_text().splitlines() if self.opened_file.exists() else []

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "demo_content.h"
+#include "faults.h"
 #include "tray/chat_script.h"
 #include "pages.h"
 
@@ -34,6 +35,7 @@ struct Service {
   std::map<std::string, std::string> sessions;  // token → the name given at sign-in
   std::set<std::string> done;
   std::vector<std::string> chats;
+  Faults* faults = nullptr;  // with --control-port-file only
 };
 
 void logLine(Service& service, std::string_view line) {
@@ -259,8 +261,10 @@ void handleRequest(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*
   } else if (get && path == "/rendering") {
     respond(msg, SOUP_STATUS_OK, kHtml, renderingPage());
   } else if (get && path == "/api/tasks") {
+    if (service.faults != nullptr && service.faults->serve(msg, false)) return;
     serveTasks(service, msg);
   } else if (post && path.starts_with(kTaskPrefix) && path.size() > kTaskPrefix.size()) {
+    if (service.faults != nullptr && service.faults->serve(msg, true)) return;
     markDone(service, msg, path.substr(kTaskPrefix.size()));
   } else if (post && path == "/api/chat") {
     receiveChat(service, msg);
@@ -277,6 +281,18 @@ void handleRequest(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*
   }
 }
 
+// g_file_set_contents writes a temporary file and renames it: a reader never sees half a number.
+bool writePortFile(const char* path, unsigned port) {
+  const std::string text = std::to_string(port) + "\n";
+  GError* error = nullptr;
+  if (!g_file_set_contents(path, text.c_str(), static_cast<gssize>(text.size()), &error)) {
+    g_printerr("tidewick-demo-service: cannot write %s: %s\n", path, error->message);
+    g_clear_error(&error);
+    return false;
+  }
+  return true;
+}
+
 gboolean quitLoop(gpointer loop) {
   g_main_loop_quit(static_cast<GMainLoop*>(loop));
   return G_SOURCE_CONTINUE;
@@ -291,9 +307,17 @@ struct Options {
   gchar* tasksPath = nullptr;
   gchar* today = nullptr;
   gchar* signInAs = nullptr;
+  gchar* controlPortFile = nullptr;
+  gchar* tlsCertificate = nullptr;
+  gchar* tlsKey = nullptr;
+  gchar* tlsPortFile = nullptr;
 
   ~Options() {
     g_free(signInAs);
+    g_free(controlPortFile);
+    g_free(tlsCertificate);
+    g_free(tlsKey);
+    g_free(tlsPortFile);
     g_free(portFile);
     g_free(logPath);
     g_free(tasksPath);
@@ -312,6 +336,13 @@ bool parseOptions(int& argc, char**& argv, Options& options) {
        "YYYY-MM-DD"},
       {"sign-in-as", 0, 0, G_OPTION_ARG_STRING, &options.signInAs,
        "Sign every visit of the app page that has no session in as NAME, without the sign-in form", "NAME"},
+      {"control-port-file", 0, 0, G_OPTION_ARG_FILENAME, &options.controlPortFile,
+       "Start the fault control listener (GET /control/fault?mode=NAME) and write its port there", "PATH"},
+      {"tls-certificate", 0, 0, G_OPTION_ARG_FILENAME, &options.tlsCertificate,
+       "With --control-port-file: also serve TLS with this PEM certificate", "PATH"},
+      {"tls-key", 0, 0, G_OPTION_ARG_FILENAME, &options.tlsKey, "The certificate's PEM private key", "PATH"},
+      {"tls-port-file", 0, 0, G_OPTION_ARG_FILENAME, &options.tlsPortFile, "Write the TLS listener's port there",
+       "PATH"},
       {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
   };
   GOptionContext* context = g_option_context_new("- a local stand-in for the Tidewick service");
@@ -369,6 +400,24 @@ int run(int argc, char** argv) {
   GSList* uris = soup_server_get_uris(service.server);
   service.port = uris != nullptr ? static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data))) : 0;
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+
+  std::optional<Faults> faults;
+  if (options.controlPortFile != nullptr) {
+    faults.emplace(service.server, service.port, service.today,
+                   [&service](std::string_view line) { logLine(service, line); });
+    service.faults = &*faults;
+    const unsigned controlPort = faults->startControl();
+    if (controlPort == 0 || !writePortFile(options.controlPortFile, controlPort)) return 1;
+    if (options.tlsCertificate != nullptr && options.tlsKey != nullptr) {
+      std::string tlsError;
+      const unsigned tlsPort = faults->startTls(options.tlsCertificate, options.tlsKey, tlsError);
+      if (tlsPort == 0) {
+        g_printerr("tidewick-demo-service: cannot serve TLS: %s\n", tlsError.c_str());
+        return 1;
+      }
+      if (options.tlsPortFile != nullptr && !writePortFile(options.tlsPortFile, tlsPort)) return 1;
+    }
+  }
 
   std::printf("listening on http://127.0.0.1:%u/\n", service.port);
   std::fflush(stdout);

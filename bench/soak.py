@@ -1,0 +1,140 @@
+#!/usr/bin/python3
+"""Soak: the real program against the demo service for many refreshes, driven through the tray's menu on the
+session bus, while the task document changes and faults come and go. Samples the program's resident memory,
+threads and open descriptors, and checks the goals at the end.
+
+    dbus-run-session -- python3 bench/soak.py [--refreshes 10000] [--menus 1000]
+
+Needs the default build (build/, or TIDEWICK_BUILD_DIR). Prints one line per sample and a summary; exits non-zero
+when a goal is missed: RSS growth after warm-up under 2 MB, threads and descriptors flat, no critical warning
+(the program runs with G_DEBUG=fatal-criticals, so one would end it), final tray count equal to the demo's."""
+
+import argparse
+import json
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
+
+import tray_test as tray  # noqa: E402
+from harness import TODAY, Session, check, wait_for  # noqa: E402
+from sni_watcher import Watcher  # noqa: E402
+
+# Faults that answer at once, in turn; the stall and the drip are met less often (each holds a request 60 s).
+QUICK_FAULTS = ["500", "malformed", "redirect-302", "short-length", "large", "401", "short-chunked", "big-number",
+                "redirect-307", "large-chunked", "gzip-bomb"]
+SLOW_FAULTS = ["stall", "drip"]
+
+
+def document(generation):
+    """A task list that differs from one generation to the next: 1 to 30 tasks due, some later ones."""
+    due = 1 + generation % 30
+    tasks = [{"id": f"g{generation}-{i}", "title": f"Task {i} of generation {generation} \u2014 caf\u00e9",
+              "date": TODAY, "priority": ["High", "must", None][i % 3]} for i in range(due)]
+    tasks += [{"id": f"g{generation}-later-{i}", "title": "Later", "date": "2099-01-01"} for i in range(5)]
+    return json.dumps({"today": TODAY, "tasks": tasks}), due
+
+
+class LogTail:
+    """Counts the demo's task-list requests, reading only what was appended since the last look."""
+
+    def __init__(self, path):
+        self.path, self.offset, self.requests, self.partial = path, 0, 0, ""
+
+    def task_requests(self):
+        if self.path.exists():
+            with open(self.path, errors="replace") as log:
+                log.seek(self.offset)
+                text = self.partial + log.read()
+                self.offset = log.tell()
+            lines = text.split("\n")
+            self.partial = lines.pop()
+            self.requests += sum(1 for line in lines if line.startswith("REQ GET /api/tasks"))
+        return self.requests
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--refreshes", type=int, default=10000)
+    parser.add_argument("--menus", type=int, default=1000)
+    parser.add_argument("--sample-every", type=int, default=500)
+    parser.add_argument("--warm-up", type=int, default=1000, help="refreshes before the RSS reference sample")
+    args = parser.parse_args()
+
+    generation = 0
+    text, _ = document(generation)
+    samples = []
+    started = time.monotonic()
+    with Watcher() as tray.watcher, Session(home_query="e2e=signin", tasks=text, faults=True,
+                                            extra_env={"G_DEBUG": "fatal-criticals"}) as session:
+        item = tray.tray_item(session)
+        tray.settle("the first list", item.label, "✦ 1", timeout=60)
+        tail = LogTail(session.root / "demo.log")
+        refresh_id = tray.entry_labelled(item.layout(about_to_show=False), "Refresh tasks").id
+        menus_every = max(1, args.refreshes // max(1, args.menus))
+        menus = 0
+        fault = "none"
+        for i in range(1, args.refreshes + 1):
+            # Faults come and go: every 100 refreshes one fault for 10 of them; a slow one every 2,500.
+            wanted = "none"
+            if i % 100 < 10 and i > args.warm_up // 2:
+                wanted = QUICK_FAULTS[(i // 100) % len(QUICK_FAULTS)]
+            if i % 2500 == 5:
+                wanted = SLOW_FAULTS[(i // 2500) % len(SLOW_FAULTS)]
+            if wanted != fault:
+                session.set_fault(wanted)
+                fault = wanted
+            if i % 10 == 0:
+                generation += 1
+                text, _ = document(generation)
+                session.tasks_file.write_text(text)
+            if i % menus_every == 0:
+                # A panel opening the menu: the program rebuilds it; the entry's id is read again from it.
+                refresh_id = tray.entry_labelled(item.layout(), "Refresh tasks").id
+                menus += 1
+            before = tail.task_requests()
+            item.click(refresh_id)
+            # One refresh at a time: wait until the request has reached the service.
+            wait_for(f"refresh {i} to reach the service", lambda: tail.task_requests() > before, timeout=120,
+                     interval=0.002)
+            if i % args.sample_every == 0:
+                check(session.app.poll() is None, f"the program ended at refresh {i}")
+                rss, threads, fds = session.process_stats()
+                samples.append((i, rss, threads, fds))
+                print(f"refresh {i:6d}  RSS {rss / 1024:7.1f} MB  threads {threads:3d}  fds {fds:4d}  "
+                      f"{time.monotonic() - started:6.0f}s", flush=True)
+
+        session.set_fault("none")
+        generation += 1
+        text, due = document(generation)
+        session.tasks_file.write_text(text)
+        # Requests held by a slow fault end by their deadline; the last refresh decides the count.
+        time.sleep(1)
+        tray.choose(item, "Refresh tasks")
+        tray.settle("the final count", item.label, f"✦ {due}", timeout=120)
+        check(session.app.poll() is None, "the program ended")
+        log = (session.root / "app.log").read_text(errors="replace")
+        criticals = [line for line in log.splitlines() if "CRITICAL" in line]
+        rss, threads, fds = session.process_stats()
+        samples.append((args.refreshes, rss, threads, fds))
+
+    reference = next((s for s in samples if s[0] >= args.warm_up), samples[0])
+    after = [s for s in samples if s[0] >= reference[0]]
+    growth = max(s[1] for s in after) - reference[1]
+    print(f"\n{args.refreshes} refreshes, {menus} menu openings, {time.monotonic() - started:.0f}s")
+    print(f"RSS at refresh {reference[0]}: {reference[1] / 1024:.1f} MB; highest after: "
+          f"{max(s[1] for s in after) / 1024:.1f} MB; growth {growth / 1024:.2f} MB (goal < 2 MB)")
+    print(f"threads {min(s[2] for s in samples)}..{max(s[2] for s in samples)}, "
+          f"fds {min(s[3] for s in samples)}..{max(s[3] for s in samples)} (after warm-up: threads "
+          f"{min(s[2] for s in after)}..{max(s[2] for s in after)}, fds {min(s[3] for s in after)}..{max(s[3] for s in after)})")
+    print(f"final tray count {due}, criticals {len(criticals)}")
+    ok = growth < 2048 and not criticals
+    ok = ok and max(s[2] for s in after) - min(s[2] for s in after) <= 2
+    ok = ok and max(s[3] for s in after) - min(s[3] for s in after) <= 2
+    print("GOALS MET" if ok else "GOALS MISSED")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
