@@ -20,6 +20,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 import tray_test as tray  # noqa: E402
 from harness import TODAY, Session, check, wait_for  # noqa: E402
 from sni_watcher import Watcher  # noqa: E402
+from gi.repository import GLib  # noqa: E402
 
 # Faults that answer at once, in turn; the stall and the drip are met less often (each holds a request 60 s).
 QUICK_FAULTS = ["500", "malformed", "redirect-302", "short-length", "large", "401", "short-chunked", "big-number",
@@ -54,6 +55,16 @@ class LogTail:
         return self.requests
 
 
+def click_refresh(item, opening):
+    """Clicks "Refresh tasks"; a publication may renumber the entries between reading the menu and the click."""
+    for attempt in range(5):
+        try:
+            return item.click(tray.entry_labelled(item.layout(about_to_show=opening), "Refresh tasks").id)
+        except GLib.Error:
+            if attempt == 4:
+                raise
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--refreshes", type=int, default=10000)
@@ -71,7 +82,6 @@ def main():
         item = tray.tray_item(session)
         tray.settle("the first list", item.label, "✦ 1", timeout=60)
         tail = LogTail(session.root / "demo.log")
-        refresh_id = tray.entry_labelled(item.layout(about_to_show=False), "Refresh tasks").id
         menus_every = max(1, args.refreshes // max(1, args.menus))
         menus = 0
         fault = "none"
@@ -89,12 +99,12 @@ def main():
                 generation += 1
                 text, _ = document(generation)
                 session.tasks_file.write_text(text)
-            if i % menus_every == 0:
-                # A panel opening the menu: the program rebuilds it; the entry's id is read again from it.
-                refresh_id = tray.entry_labelled(item.layout(), "Refresh tasks").id
-                menus += 1
+            # Every publication rebuilds the menu and renumbers its entries, so the id is read at each click; every
+            # so often as a panel opening the menu does (AboutToShow, which rebuilds it too).
+            opening = i % menus_every == 0
+            menus += opening
             before = tail.task_requests()
-            item.click(refresh_id)
+            click_refresh(item, opening)
             # One refresh at a time: wait until the request has reached the service.
             wait_for(f"refresh {i} to reach the service", lambda: tail.task_requests() > before, timeout=120,
                      interval=0.002)

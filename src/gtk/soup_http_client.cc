@@ -162,6 +162,9 @@ SoupHttpClient::SoupHttpClient() : session(soup_session_new_with_options("max-co
 
 SoupHttpClient::~SoupHttpClient() {
   shutdown();
+  // Cancelled exchanges still have a step pending that refers to this client; they end within a few iterations.
+  const gint64 end = g_get_monotonic_time() + G_USEC_PER_SEC;
+  while (!inFlight.empty() && g_get_monotonic_time() < end) g_main_context_iteration(nullptr, FALSE);
   g_object_unref(session);
 }
 

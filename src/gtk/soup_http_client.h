@@ -20,10 +20,8 @@ class SoupHttpClient : public HttpClient {
   /// Cancels every request in flight; none of them completes, and later sends are dropped. Called at quit.
   void shutdown();
 
-  struct Exchange;
-
  private:
-  friend struct Exchange;
+  struct Exchange;
   SoupSession* session;
   std::unordered_set<Exchange*> inFlight;
   bool stopped = false;

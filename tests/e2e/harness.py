@@ -208,6 +208,8 @@ class Session:
             "NO_AT_BRIDGE": "1",
             "LANG": "C.UTF-8",
         }
+        # A sanitizer build's settings (where reports go, leak checking) pass through to everything started.
+        self.env.update({key: value for key, value in os.environ.items() if key.endswith("SAN_OPTIONS")})
         for key in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"):
             Path(self.env[key]).mkdir(parents=True, exist_ok=True)
         os.chmod(self.env["XDG_RUNTIME_DIR"], 0o700)
