@@ -58,7 +58,7 @@ def new_window_goes_to_the_browser():
         window = session.main_window()
         wait_for("the page's button", lambda: "popup-ready" in session.log_entries("NOTE"), timeout=60)
         # Scripts open windows only from a click: the button covers the page, so the window's middle hits it.
-        session.xdotool("windowactivate", "--sync", window)
+        session.activate(window)
         session.xdotool("mousemove", "--window", window, "400", "300", "click", "1")
         wait_for("the browser stand-in to get the pop-up", lambda: popup in session.opened())
         notes = wait_for("the page's note", lambda: [n for n in session.log_entries("NOTE") if "popup-returned" in n])
@@ -72,7 +72,7 @@ def script_dialogs_answer_the_page():
 
         def answer(*keys):
             dialog = wait_for("a dialog", lambda: next((w for w in session.visible_windows() if w != main), None))
-            session.xdotool("windowactivate", "--sync", dialog)
+            session.activate(dialog)
             for key in keys:
                 if key.startswith("type:"):
                     session.xdotool("type", "--delay", "20", key[5:])

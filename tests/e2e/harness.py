@@ -338,9 +338,19 @@ class Session:
     def xdotool(self, *args, check_result=True):
         check(self.display == "x11", "xdotool needs an X display")
         result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=30)
+        self._last_xdotool_ok = result.returncode == 0
         if check_result and result.returncode != 0:
             raise Failure(f"xdotool {' '.join(args)} failed: {result.stderr.strip()}")
         return result.stdout.split()
+
+    def activate(self, window):
+        """Brings `window` forward and focuses it, waiting for a window manager still starting up to take the
+        request (until then xdotool reports that it supports no active window)."""
+        def activated():
+            self.xdotool("windowactivate", "--sync", window, check_result=False)
+            return self._last_xdotool_ok
+
+        wait_for(f"the window manager to activate {window}", activated, timeout=30, interval=0.25)
 
     def visible_windows(self):
         """The program's mapped top-level windows (the main window and any dialog)."""

@@ -37,7 +37,7 @@ def service_download_asks_where_to_save():
         main = session.main_window()
         # Cancelled: the dialog goes and nothing is written.
         dialog = wait_for("the save dialog", lambda: next(iter(other_windows(session, main)), None), timeout=60)
-        session.xdotool("windowactivate", "--sync", dialog)
+        session.activate(dialog)
         session.xdotool("key", "--clearmodifiers", "Escape")
         wait_for("the dialog to close", lambda: dialog not in session.visible_windows())
         time.sleep(2)
@@ -45,13 +45,13 @@ def service_download_asks_where_to_save():
 
         # Accepted as proposed: the file lands under the suggested name in the dialog's folder, with its content.
         requests_before = len(session.requests("GET", "/attachment?from=service"))
-        session.xdotool("windowactivate", "--sync", main)
+        session.activate(main)
         session.xdotool("key", "--clearmodifiers", "ctrl+r")
         wait_for("the page to start its download again",
                  lambda: len(session.requests("GET", "/attachment?from=service")) > requests_before, timeout=60)
         dialog = wait_for("the save dialog again", lambda: next(iter(other_windows(session, main)), None),
                           timeout=60)
-        session.xdotool("windowactivate", "--sync", dialog)
+        session.activate(dialog)
         session.xdotool("key", "--clearmodifiers", "Return")
         wait_for("the dialog to close", lambda: dialog not in session.visible_windows())
         saved = wait_for("the saved file", lambda: [p for p in session.root.rglob(ATTACHMENT)
@@ -65,7 +65,7 @@ def permissions_are_answered_no():
     with Session(home_query="e2e=permissions") as session:
         window = session.main_window()
         wait_for("the page's button", lambda: "permissions-ready" in session.log_entries("NOTE"), timeout=60)
-        session.xdotool("windowactivate", "--sync", window)
+        session.activate(window)
         session.xdotool("mousemove", "--window", window, "400", "300", "click", "1")
         kinds = ("pointer-lock:", "geolocation:", "notification:")
         answers = wait_for("an answer to each request", lambda: (lambda notes: notes if all(
