@@ -14,6 +14,7 @@
 #include "gtk/gtk_desktop.h"
 #include "gtk/gtk_dialogs.h"
 #include "gtk/soup_http_client.h"
+#include "gtk/tidewick_application.h"
 #include "gtk/xdg_login_items.h"
 #include "web/command_line.h"
 
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
   }
   const ServiceAddress address = resolveServiceAddress(readConfiguredBaseUrl(infoPath));
 
-  GtkApplication* application = gtk_application_new("app.tidewick.Tidewick", G_APPLICATION_HANDLES_OPEN);
+  GtkApplication* application = gtk::newTidewickApplication("app.tidewick.Tidewick", G_APPLICATION_HANDLES_OPEN);
   g_set_application_name("Tidewick");
   gtk_window_set_default_icon_name("app.tidewick.Tidewick");
   // The controller and its platform live until the process ends; nothing is torn down before exit.

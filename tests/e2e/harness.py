@@ -382,10 +382,10 @@ class Session:
                     found.append(pid)
         return found
 
-    def run_second_instance(self, *args):
+    def run_second_instance(self, *args, extra_env=None):
         """Starts the program again, as a launcher or a link would; it hands over to the first and exits."""
-        result = subprocess.run([str(self.program), *args], env=self.env, capture_output=True, text=True,
-                                timeout=30, cwd=self.root)
+        result = subprocess.run([str(self.program), *args], env={**self.env, **(extra_env or {})},
+                                capture_output=True, text=True, timeout=30, cwd=self.root)
         return result.returncode
 
 

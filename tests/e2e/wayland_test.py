@@ -99,10 +99,11 @@ def whole_program_on_wayland():
         wait_visibility(session, "hidden", 4)
         check(session.run_second_instance("--toggle") == 0, "--toggle failed")
         wait_visibility(session, "visible", 5)
-        # Launching again (as from the desktop's launcher) brings a hidden window back.
+        # Launching again (as from the desktop's launcher, with its activation token) brings a hidden window back.
         check(session.run_second_instance("--toggle") == 0, "--toggle failed")
         wait_visibility(session, "hidden", 6)
-        check(session.run_second_instance() == 0, "reopening failed")
+        check(session.run_second_instance(extra_env={"XDG_ACTIVATION_TOKEN": "launcher-token"}) == 0,
+              "reopening failed")
         wait_visibility(session, "visible", 7)
 
         # The tray item works without X: "Go" types the request into the chat.
