@@ -133,8 +133,8 @@ def main():
     after = [s for s in samples if s[0] >= reference[0]]
     growth = max(s[1] for s in after) - reference[1]
     print(f"\n{args.refreshes} refreshes, {menus} menu openings, {time.monotonic() - started:.0f}s")
-    print(f"RSS at refresh {reference[0]}: {reference[1] / 1024:.1f} MB; highest after: "
-          f"{max(s[1] for s in after) / 1024:.1f} MB; growth {growth / 1024:.2f} MB (goal < 2 MB)")
+    print(f"RSS at refresh {reference[0]}: {reference[1] / 1024:.1f} MB; at the end: {samples[-1][1] / 1024:.1f} MB; "
+          f"highest after: {max(s[1] for s in after) / 1024:.1f} MB; growth {growth / 1024:.2f} MB (goal < 2 MB)")
     print(f"threads {min(s[2] for s in samples)}..{max(s[2] for s in samples)}, "
           f"fds {min(s[3] for s in samples)}..{max(s[3] for s in samples)} (after warm-up: threads "
           f"{min(s[2] for s in after)}..{max(s[2] for s in after)}, fds {min(s[3] for s in after)}..{max(s[3] for s in after)})")

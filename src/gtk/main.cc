@@ -1,6 +1,7 @@
 // Entry point: settles the service address, creates the one controller and runs GTK's main loop.
 #include <gdk/gdkwayland.h>
 #include <gtk/gtk.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <string>
@@ -115,6 +116,10 @@ void adoptLaunchersStartupId() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A task-list answer is read into one buffer of up to 16 MiB. glibc would raise its mmap threshold to the largest
+  // block freed and keep up to twice that in the heap afterwards; with the threshold fixed, such a buffer goes back
+  // to the system when it is freed.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   const CommandLine commandLine = readCommandLine(std::vector<std::string>(argv, argv + argc));
   const std::vector<std::string>& arguments = commandLine.arguments;
   adoptLaunchersStartupId();
