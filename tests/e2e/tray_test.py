@@ -206,14 +206,14 @@ def alt_space_hides_and_shows():
     with Session() as session:
         tray_item(session)  # the hot key is bound in the same start-up step that sets up the tray item
         window = session.main_window()
-        session.xdotool("windowactivate", "--sync", window)
+        session.activate(window)
         session.xdotool("key", "alt+space")
         wait_for("Alt+Space to hide the window", lambda: window not in session.visible_windows())
         session.xdotool("key", "alt+space")
         wait_for("Alt+Space to show the window", lambda: window in session.visible_windows())
 
         # "tidewick --toggle" does the same from a second launch, which hands it over and exits.
-        session.xdotool("windowactivate", "--sync", window)
+        session.activate(window)
         check(session.run_second_instance("--toggle") == 0, "--toggle failed")
         wait_for("--toggle to hide the window", lambda: window not in session.visible_windows())
         check(session.run_second_instance("--toggle") == 0, "--toggle failed")
