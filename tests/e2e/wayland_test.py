@@ -73,7 +73,9 @@ def whole_program_on_wayland():
         wait_visibility(session, "visible", 1)
         width, height, colours = wait_for("the snapshot", lambda: snapshot_facts(session.root / "shot.png"),
                                           timeout=60)
-        check(width > 800 and height > 500, f"snapshot {width}x{height}")
+        # The window is sized from the compositor's 1600x1000 output as on X11.
+        check(width == 1360, f"snapshot width {width}, expected 85 % of 1600")
+        check(800 < height <= 900, f"snapshot height {height}, expected 90 % of 1000 less the menu bar")
         check(colours > 1, "the snapshot is blank")
 
         # The hot key: Alt+Space, asked for through the portal's Request/Response calls.
