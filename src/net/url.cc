@@ -19,6 +19,26 @@ bool authorityIsAmbiguous(std::string_view url) {
   return hostAndPort.find(';') != std::string_view::npos;
 }
 
+// Percent-escapes every byte that may not stand in a path (a "/" stays a separator), as g_uri_escape_string does,
+// but over all of `text`: GLib's escapers stop at a NUL byte, and "..\0" cut off there leaves a dot segment.
+std::string escapePath(std::string_view text) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  constexpr std::string_view kKept = "-._~" G_URI_RESERVED_CHARS_ALLOWED_IN_PATH;
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    if (g_ascii_isalnum(c) || kKept.find(c) != std::string_view::npos) {
+      escaped += c;
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
+      escaped += '%';
+      escaped += kHexDigits[byte >> 4];
+      escaped += kHexDigits[byte & 0xF];
+    }
+  }
+  return escaped;
+}
+
 }  // namespace
 
 bool isAbsoluteUrl(std::string_view text) { return parseEncodedUri(text) != nullptr; }
@@ -52,9 +72,7 @@ std::optional<std::string> appendPathComponent(std::string_view base, std::strin
   if (!uri) return std::nullopt;
   std::string path = g_uri_get_path(uri.get());
   if (path.empty() || path.back() != '/') path += '/';
-  std::string relativeCopy(relative);
-  GCharPtr escaped{g_uri_escape_string(relativeCopy.c_str(), G_URI_RESERVED_CHARS_ALLOWED_IN_PATH, FALSE)};
-  path += escaped.get();
+  path += escapePath(relative);
   GCharPtr joined{g_uri_join(G_URI_FLAGS_ENCODED, g_uri_get_scheme(uri.get()), g_uri_get_userinfo(uri.get()),
                              g_uri_get_host(uri.get()), g_uri_get_port(uri.get()), path.c_str(),
                              g_uri_get_query(uri.get()), g_uri_get_fragment(uri.get()))};

@@ -4,9 +4,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tidewick {
 namespace {
+
+using namespace std::string_view_literals;
 
 TEST(UrlPartsTest, TakesSchemeAsWrittenAndHostWhenPresent) {
   struct Row {
@@ -70,7 +73,7 @@ TEST(AppendPathComponentTest, PutsExactlyOneSlashAndEscapes) {
   struct Row {
     const char* name;
     const char* base;
-    const char* relative;
+    std::string_view relative;
     std::optional<std::string> expected;
   };
   const Row rows[] = {
@@ -80,6 +83,7 @@ TEST(AppendPathComponentTest, PutsExactlyOneSlashAndEscapes) {
       {"unsafe characters escaped, slash kept", "https://h/", "api/tasks/a b/c?d#e%\u00e9",
        "https://h/api/tasks/a%20b/c%3Fd%23e%25%C3%A9"},
       {"escapes in the base path kept", "https://h/a%2Fb/", "x", "https://h/a%2Fb/x"},
+      {"NUL escaped, what follows kept", "https://h/", "api/tasks/..\0/x"sv, "https://h/api/tasks/..%00/x"},
       {"query of the base kept", "https://h/app/?lang=en", "api/tasks", "https://h/app/api/tasks?lang=en"},
       {"not an absolute URL", "app.tidewick.app", "api/tasks", std::nullopt},
   };

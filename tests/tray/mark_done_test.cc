@@ -5,11 +5,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace tidewick {
 namespace {
+
+using namespace std::string_view_literals;
 
 // URL: home + "api/tasks/" + id as path components, exactly one "/" after the home path, unsafe characters escaped,
 // a "/" in the id kept as a separator, the home's query kept; nothing when home is not an absolute URL.
@@ -17,7 +20,7 @@ TEST(MarkDoneTest, PostsToTheTaskPath) {
   struct Row {
     const char* name;
     const char* home;
-    const char* id;
+    std::string_view id;
     std::optional<std::string> url;
   };
   const Row rows[] = {
@@ -53,7 +56,7 @@ TEST(MarkDoneTest, TheUrlLibsoupSendsStaysUnderTheTaskPath) {
   struct Row {
     const char* name;
     const char* home;
-    const char* id;
+    std::string_view id;
     std::optional<std::string> sent;
   };
   const Row rows[] = {
@@ -67,6 +70,9 @@ TEST(MarkDoneTest, TheUrlLibsoupSendsStaysUnderTheTaskPath) {
       {"climbing out from inside", "https://h.example/app/", "a/../../b", std::nullopt},
       {"staying put", "https://h.example/", ".", std::nullopt},
       {"empty id", "https://h.example/", "", std::nullopt},
+      // An id may hold a NUL (escaped in the JSON); the URL keeps every byte of it.
+      {"dot-dot before a NUL", "https://h.example/", "..\0"sv, "https://h.example/api/tasks/..%00"},
+      {"dot-dot after a NUL", "https://h.example/", "a\0/../../signin"sv, std::nullopt},
   };
   for (const auto& [name, home, id, sent] : rows) {
     const std::optional<HttpRequest> request = markDoneRequest(home, id, "s=1");
