@@ -79,7 +79,7 @@ std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std
   }
 
   menu.push_back(separator());
-  menu.push_back(commandEntry("Open Tidewick  (⌥Space)", MenuAction::Show));
+  menu.push_back(commandEntry("Open Tidewick  (Alt+Space)", MenuAction::Show));
   menu.push_back(commandEntry("Refresh tasks", MenuAction::RefreshNow));
   MenuEntry login = commandEntry("Open at login", MenuAction::ToggleLogin);
   login.checkable = true;

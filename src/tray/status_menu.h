@@ -12,7 +12,7 @@
 namespace tidewick {
 
 inline constexpr std::string_view kStatusStar = "\u2726";  // BLACK FOUR POINTED STAR
-inline constexpr std::string_view kStatusTooltip = "Tidewick: today's tasks (⌥Space opens the app)";
+inline constexpr std::string_view kStatusTooltip = "Tidewick: today's tasks (Alt+Space opens the app)";
 inline constexpr std::size_t kMaxMenuTasks = 25;
 
 /// What the tray item shows beside its icon.

@@ -29,7 +29,7 @@ TEST_F(ControllerTest, LaunchRunsItsStepsInOrder) {
   EXPECT_DOUBLE_EQ(window().settings.contentSize.width, 1360);
   EXPECT_DOUBLE_EQ(window().settings.contentSize.height, 900);
   EXPECT_EQ(status().titleGuide, "✦ 99");
-  EXPECT_EQ(status().tooltip, "Tidewick: today's tasks (⌥Space opens the app)");
+  EXPECT_EQ(status().tooltip, "Tidewick: today's tasks (Alt+Space opens the app)");
   ASSERT_EQ(platform.mainQueue.timers.size(), 1u);
   EXPECT_EQ(platform.mainQueue.timers[0].interval, 180000u);
 }

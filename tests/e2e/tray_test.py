@@ -22,9 +22,9 @@ DUE_TASKS = [  # (id, title, late)
     ("demo-3", "Return the library books", True),  # no priority, yesterday
     ("inbox/8", TRICKY_TITLE, False),  # "Medium", today
 ]
-FIXED_ENTRIES = ["---", "Open Tidewick  (⌥Space)", "Refresh tasks", "Open at login", "---", "Quit Tidewick"]
+FIXED_ENTRIES = ["---", "Open Tidewick  (Alt+Space)", "Refresh tasks", "Open at login", "---", "Quit Tidewick"]
 TASK_ACTIONS = ["Go: start it with Vesk", "Mark done"]
-TOOLTIP = "Tidewick: today's tasks (⌥Space opens the app)"
+TOOLTIP = "Tidewick: today's tasks (Alt+Space opens the app)"
 AUTOSTART_NAME = "app.tidewick.Tidewick.desktop"
 
 watcher = None  # started once, before any program, in __main__

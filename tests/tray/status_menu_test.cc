@@ -43,7 +43,7 @@ std::vector<MenuEntry> commandEntries(bool loginChecked) {
   MenuEntry quit = entry("Quit Tidewick", MenuAction::Terminate);
   quit.keyEquivalent = "<Primary>q";
   return {separatorEntry(),
-          entry("Open Tidewick  (⌥Space)", MenuAction::Show),
+          entry("Open Tidewick  (Alt+Space)", MenuAction::Show),
           entry("Refresh tasks", MenuAction::RefreshNow),
           login,
           separatorEntry(),
@@ -220,7 +220,7 @@ TEST(StatusMenuBuildTest, ListsAtMost25TasksButCountsAll) {
   // The commands follow the last task entry, after a separator.
   const auto show = std::find_if(menu.begin(), menu.end(), [](const MenuEntry& e) { return e.action == MenuAction::Show; });
   ASSERT_NE(show, menu.end());
-  EXPECT_EQ(show->title, "Open Tidewick  (⌥Space)");
+  EXPECT_EQ(show->title, "Open Tidewick  (Alt+Space)");
   EXPECT_TRUE(std::prev(show)->separator);
   EXPECT_EQ(std::prev(show, 2)->title, "25. T25");
 }
