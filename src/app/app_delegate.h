@@ -64,8 +64,15 @@ class AppDelegate {
                                                     const std::optional<std::string>& defaultText);
   void didFinishNavigation();
 
-  // Status menu delegate: rebuilds the tray menu from the current state.
+  // Status menu delegate. A menu the user has open is never changed under them: what changes meanwhile is drawn
+  // when it closes, and a panel that announces the opening gets the menu of that moment.
+  /// The panel is about to show the menu: rebuilt from the current state.
   void menuNeedsUpdate();
+  void menuDidOpen();
+  void menuDidClose();
+  /// An entry was chosen: its action runs on a later pass of the main loop, with the task the entry carried, so
+  /// it never runs inside the menu's own signal or while the entry is being replaced.
+  void menuItemChosen(MenuAction action, std::optional<Task> carriedTask);
 
   // Actions.
   void perform(MainMenuAction action);
@@ -94,6 +101,9 @@ class AppDelegate {
  private:
   void buildMenu();
   void setUpStatusItem();
+  /// The state behind the tray menu changed: redrawn now, or when an open menu closes.
+  void statusMenuChanged();
+  void drawStatusMenu();
   void registerHotKey();
   void publish(std::vector<Task> dueTasks, std::string today);
 
@@ -105,6 +115,8 @@ class AppDelegate {
   std::unique_ptr<Window> window;
   std::unique_ptr<WebView> web;
   std::unique_ptr<StatusItem> status;
+  bool statusMenuOpen = false;
+  bool statusMenuStale = false;
   bool hotKey = false;
   std::vector<Task> tasks;
   bool timer = false;

@@ -53,7 +53,7 @@ void AppDelegate::show(const Activation& by) { window->present(by); }
 void AppDelegate::toggle(const Activation& by) {
   // A window on screen behind another application comes forward; only a window in use is hidden.
   if (window->isVisible() && window->isActive()) {
-    window->hide();
+    window->hideApplication();
     return;
   }
   show(by);

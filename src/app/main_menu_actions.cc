@@ -7,7 +7,7 @@ namespace tidewick {
 void AppDelegate::perform(MainMenuAction action) {
   switch (action) {
     case MainMenuAction::About: ports.dialogs.aboutPanel(); return;
-    case MainMenuAction::Hide: window->hide(); return;
+    case MainMenuAction::Hide: window->hideApplication(); return;
     case MainMenuAction::Quit: ports.desktop.quit(); return;
     case MainMenuAction::Undo: web->editingCommand(EditCommand::Undo); return;
     case MainMenuAction::Redo: web->editingCommand(EditCommand::Redo); return;

@@ -61,13 +61,17 @@ class Window {
   virtual ~Window() = default;
   /// Brings the application forward with the window on top and focused.
   virtual void present(const Activation& by) = 0;
+  /// Hides the main window only (closing it).
   virtual void hide() = 0;
+  /// Hides every window of the application, the main one with its dialogs; present() brings them all back.
+  virtual void hideApplication() = 0;
   virtual void minimize() = 0;
   /// Asks the window to close; the platform then asks the controller (windowShouldClose).
   virtual void close() = 0;
   /// On screen: not hidden and not minimised.
   virtual bool isVisible() = 0;
-  /// The application is the one the user works in.
+  /// The application is the one the user works in: any of its windows (a dialog or file chooser in front
+  /// included) has the focus.
   virtual bool isActive() = 0;
 };
 

@@ -37,7 +37,7 @@ void AppDelegate::publish(std::vector<Task> dueTasks, std::string today) {
   tasks = std::move(dueTasks);
   todayISO = std::move(today);
   if (status) status->setTitle(statusTitle(tasks.size()));
-  menuNeedsUpdate();
+  statusMenuChanged();
 }
 
 }  // namespace tidewick

@@ -12,13 +12,37 @@ void AppDelegate::setUpStatusItem() {
   if (!status) return;
   status->setTitle(statusTitle(tasks.size()));
   status->setTooltip(std::string(kStatusTooltip));
-  menuNeedsUpdate();
+  drawStatusMenu();
 }
 
-void AppDelegate::menuNeedsUpdate() {
+void AppDelegate::drawStatusMenu() {
   if (!status) return;
+  statusMenuStale = false;
   const bool loginEnabled = ports.loginItems.status() == LoginItemStatus::Enabled;
   status->setMenu(buildStatusMenu(tasks, todayISO, loginEnabled));
+}
+
+void AppDelegate::statusMenuChanged() {
+  if (statusMenuOpen) {
+    statusMenuStale = true;
+    return;
+  }
+  drawStatusMenu();
+}
+
+// The panel reads the menu right after announcing it, so this is the moment to draw, open or not: a panel that
+// announces a new opening without having said the last one closed is showing a new menu.
+void AppDelegate::menuNeedsUpdate() { drawStatusMenu(); }
+
+void AppDelegate::menuDidOpen() { statusMenuOpen = true; }
+
+void AppDelegate::menuDidClose() {
+  statusMenuOpen = false;
+  if (statusMenuStale) drawStatusMenu();
+}
+
+void AppDelegate::menuItemChosen(MenuAction action, std::optional<Task> carriedTask) {
+  ports.mainQueue.post([this, action, task = std::move(carriedTask)] { perform(action, task); });
 }
 
 void AppDelegate::perform(MenuAction action, const std::optional<Task>& carriedTask) {
@@ -62,8 +86,8 @@ void AppDelegate::toggleLogin() {
     ports.dialogs.failureAlert("Couldn't change Open at login",
                                "Move Tidewick into Applications first, then try again. (" + *error + ")");
   }
-  // The tray has no "about to open" moment everywhere, so the check mark is brought up to date now.
-  menuNeedsUpdate();
+  // Success or failure, the check mark shows the entry's real state; not every panel announces an opening.
+  statusMenuChanged();
 }
 
 }  // namespace tidewick

@@ -6,16 +6,32 @@
 namespace tidewick::gtk {
 namespace {
 
-// What a chosen entry sends: its action and the copy of the task it carries.
+// What a chosen entry sends: its action and the copy of the task it carries, and for a check box the mark it
+// was drawn with.
 struct Choice {
   AppDelegate* controller;
   MenuAction action;
   std::optional<Task> carriedTask;
+  bool checked;
 };
 
-void onActivate(GtkMenuItem*, gpointer data) {
+void onActivate(GtkMenuItem* item, gpointer data) {
   const auto* choice = static_cast<Choice*>(data);
-  choice->controller->perform(choice->action, choice->carriedTask);
+  // GTK flips a check box's mark before this runs; the mark shows the state the controller drew until it draws
+  // the outcome, which may be a failure.
+  if (GTK_IS_CHECK_MENU_ITEM(item)) {
+    g_signal_handlers_block_by_func(item, reinterpret_cast<gpointer>(onActivate), data);
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), choice->checked);
+    g_signal_handlers_unblock_by_func(item, reinterpret_cast<gpointer>(onActivate), data);
+  }
+  choice->controller->menuItemChosen(choice->action, choice->carriedTask);
+}
+
+// A panel tells when the menu opens and closes through events on the menu's root.
+gboolean onRootEvent(DbusmenuMenuitem*, const gchar* name, GVariant*, guint, gpointer controller) {
+  if (g_strcmp0(name, DBUSMENU_MENUITEM_EVENT_OPENED) == 0) static_cast<AppDelegate*>(controller)->menuDidOpen();
+  if (g_strcmp0(name, DBUSMENU_MENUITEM_EVENT_CLOSED) == 0) static_cast<AppDelegate*>(controller)->menuDidClose();
+  return FALSE;  // the library's own handling goes on
 }
 
 void deleteChoice(gpointer data, GClosure*) { delete static_cast<Choice*>(data); }
@@ -42,7 +58,9 @@ AyatanaStatusItem::AyatanaStatusItem(AppDelegate& delegate)
   DbusmenuMenuitem* root = nullptr;
   g_object_get(server, DBUSMENU_SERVER_PROP_ROOT_NODE, &root, nullptr);
   const ObjectPtr<DbusmenuMenuitem> ownedRoot{root};
-  if (root) g_signal_connect(root, DBUSMENU_MENUITEM_SIGNAL_ABOUT_TO_SHOW, G_CALLBACK(onAboutToShow), this);
+  if (!root) return;
+  g_signal_connect(root, DBUSMENU_MENUITEM_SIGNAL_ABOUT_TO_SHOW, G_CALLBACK(onAboutToShow), this);
+  g_signal_connect(root, DBUSMENU_MENUITEM_SIGNAL_EVENT, G_CALLBACK(onRootEvent), &controller);
 }
 
 AyatanaStatusItem::~AyatanaStatusItem() = default;
@@ -90,7 +108,7 @@ GtkWidget* AyatanaStatusItem::buildItem(const MenuEntry& entry) {
   }
   if (entry.action != MenuAction::None) {
     g_signal_connect_data(item, "activate", G_CALLBACK(onActivate),
-                          new Choice{&controller, entry.action, entry.carriedTask}, deleteChoice, GConnectFlags(0));
+                          new Choice{&controller, entry.action, entry.carriedTask, entry.checked}, deleteChoice, GConnectFlags(0));
   }
   return item;
 }

@@ -29,6 +29,11 @@ DisplayKind displayKind(GdkDisplay* display) {
   return DisplayKind::Other;
 }
 
+void dropFailedBinding(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  if (message && g_str_has_prefix(message, "Binding '")) return;
+  g_log_default_handler(domain, level, message, nullptr);
+}
+
 }  // namespace
 
 GtkDesktop::GtkDesktop(GtkApplication* application) : application(application) {}
@@ -84,7 +89,7 @@ std::unique_ptr<WebView> GtkDesktop::createWebView() {
 
 std::unique_ptr<Window> GtkDesktop::createWindow(const WindowSettings& settings, WebView& content) {
   auto created = std::make_unique<GtkMainWindow>(application, settings, static_cast<GtkWebView&>(content).widget(),
-                                                 *controller);
+                                                 visibleScreenFrame(), *controller);
   window = created.get();
   return created;
 }
@@ -100,12 +105,18 @@ bool GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {
   bool grabFailed = false;
   if (hotKeySource(display, false, std::nullopt) == HotKeySource::X11Grab) {
     keybinder_init();
+    // The library reports a key held elsewhere as a warning of its own; here that is an expected outcome, told by
+    // the result alone.
+    const guint plainHandler = g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, dropFailedBinding, nullptr);
+    const guint domainHandler = g_log_set_handler("keybinder", G_LOG_LEVEL_WARNING, dropFailedBinding, nullptr);
     const bool grabbed = keybinder_bind(
         "<Alt>space",
         [](const char*, void* self) {
           static_cast<GtkDesktop*>(self)->hotKeyPressed(Activation{keybinder_get_current_event_time(), ""});
         },
         this);
+    g_log_remove_handler("keybinder", domainHandler);
+    g_log_remove_handler(nullptr, plainHandler);
     if (grabbed) return true;
     grabFailed = true;  // another program holds Alt+Space
   }

@@ -2,6 +2,124 @@
 
 namespace tidewick::gtk {
 
+namespace {
+
+// A free-standing, application-modal message window: it belongs to no other window, so it shows the same whether
+// the main window is on screen or hidden, and while it is open the program's other windows take no input.
+// (GtkDialog is made to be attached to a parent and complains without one.)
+class MessageWindow {
+ public:
+  MessageWindow(const std::string& message, const std::string& informative) {
+    window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_object_ref_sink(window);
+    gtk_window_set_title(GTK_WINDOW(window), "");
+    gtk_window_set_modal(GTK_WINDOW(window), TRUE);
+    gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+    content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+    gtk_container_set_border_width(GTK_CONTAINER(content), 18);
+    gtk_container_add(GTK_CONTAINER(window), content);
+    // The page's text is data, never a format or markup.
+    GtkWidget* primary = label(message);
+    if (!informative.empty()) {
+      PangoAttrList* bold = pango_attr_list_new();
+      pango_attr_list_insert(bold, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+      gtk_label_set_attributes(GTK_LABEL(primary), bold);
+      pango_attr_list_unref(bold);
+      label(informative);
+    }
+    buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
+    gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
+    gtk_box_set_spacing(GTK_BOX(buttons), 6);
+    gtk_box_pack_end(GTK_BOX(content), buttons, FALSE, FALSE, 0);
+    g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), this);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(onKeyPress), this);
+  }
+  ~MessageWindow() {
+    gtk_widget_destroy(window);
+    g_object_unref(window);
+  }
+  MessageWindow(const MessageWindow&) = delete;
+  MessageWindow& operator=(const MessageWindow&) = delete;
+
+  GtkEntry* addField(const std::string& text) {
+    GtkWidget* field = gtk_entry_new();
+    gtk_widget_set_size_request(field, 320, -1);
+    gtk_entry_set_text(GTK_ENTRY(field), text.c_str());
+    gtk_entry_set_activates_default(GTK_ENTRY(field), TRUE);
+    gtk_box_pack_start(GTK_BOX(content), field, FALSE, FALSE, 0);
+    focus = field;
+    return GTK_ENTRY(field);
+  }
+
+  /// The first button added is the default one, answered by Return.
+  void addButton(const char* title, int response) {
+    GtkWidget* button = gtk_button_new_with_label(title);
+    g_object_set_data(G_OBJECT(button), "response", GINT_TO_POINTER(response));
+    g_signal_connect(button, "clicked", G_CALLBACK(onClicked), this);
+    gtk_container_add(GTK_CONTAINER(buttons), button);
+    if (!defaultButton) {
+      defaultButton = button;
+      gtk_widget_set_can_default(button, TRUE);
+    }
+  }
+
+  /// Shows the window and waits, in a nested main loop, for a button, Escape or the window's close button
+  /// (both of which answer Cancel).
+  int run() {
+    gtk_widget_show_all(window);
+    gtk_widget_grab_default(defaultButton);
+    gtk_widget_grab_focus(focus ? focus : defaultButton);
+    gtk_window_present(GTK_WINDOW(window));
+    loop = g_main_loop_new(nullptr, FALSE);
+    g_main_loop_run(loop);
+    g_main_loop_unref(loop);
+    loop = nullptr;
+    gtk_widget_hide(window);
+    return response;
+  }
+
+ private:
+  GtkWidget* label(const std::string& text) {
+    GtkWidget* widget = gtk_label_new(text.c_str());
+    gtk_label_set_line_wrap(GTK_LABEL(widget), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(widget), 60);
+    gtk_label_set_xalign(GTK_LABEL(widget), 0);
+    gtk_box_pack_start(GTK_BOX(content), widget, FALSE, FALSE, 0);
+    return widget;
+  }
+
+  void answer(int given) {
+    if (!loop || !g_main_loop_is_running(loop)) return;
+    response = given;
+    g_main_loop_quit(loop);
+  }
+
+  static void onClicked(GtkButton* button, gpointer self) {
+    static_cast<MessageWindow*>(self)->answer(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "response")));
+  }
+  static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<MessageWindow*>(self)->answer(GTK_RESPONSE_CANCEL);
+    return TRUE;  // destroyed by its owner
+  }
+  static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+    if (event->keyval != GDK_KEY_Escape) return FALSE;
+    static_cast<MessageWindow*>(self)->answer(GTK_RESPONSE_CANCEL);
+    return TRUE;
+  }
+
+  GtkWidget* window = nullptr;
+  GtkWidget* content = nullptr;
+  GtkWidget* buttons = nullptr;
+  GtkWidget* defaultButton = nullptr;
+  GtkWidget* focus = nullptr;
+  GMainLoop* loop = nullptr;
+  int response = GTK_RESPONSE_CANCEL;
+};
+
+}  // namespace
+
 GtkDialogs::GtkDialogs(GtkDesktop& desktop) : desktop(desktop) {}
 
 GtkWindow* GtkDialogs::visibleMainWindow() {
@@ -10,47 +128,26 @@ GtkWindow* GtkDialogs::visibleMainWindow() {
   return window->gtkWindow();
 }
 
-GtkWidget* GtkDialogs::messageDialog(const std::string& message) {
-  // The page's text is data, never a format or markup.
-  GtkWidget* dialog = gtk_message_dialog_new(visibleMainWindow(), GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
-                                             GTK_BUTTONS_NONE, "%s", message.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), "");
-  return dialog;
-}
-
 void GtkDialogs::alert(const std::string& message) {
-  GtkWidget* dialog = messageDialog(message);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-  gtk_dialog_run(GTK_DIALOG(dialog));
-  gtk_widget_destroy(dialog);
+  MessageWindow dialog(message, "");
+  dialog.addButton("OK", GTK_RESPONSE_OK);
+  dialog.run();
 }
 
 bool GtkDialogs::confirm(const std::string& message) {
-  GtkWidget* dialog = messageDialog(message);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "Cancel", GTK_RESPONSE_CANCEL);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-  const bool confirmed = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK;
-  gtk_widget_destroy(dialog);
-  return confirmed;
+  MessageWindow dialog(message, "");
+  dialog.addButton("OK", GTK_RESPONSE_OK);
+  dialog.addButton("Cancel", GTK_RESPONSE_CANCEL);
+  return dialog.run() == GTK_RESPONSE_OK;
 }
 
 std::optional<std::string> GtkDialogs::prompt(const std::string& message, const std::string& defaultText) {
-  GtkWidget* dialog = messageDialog(message);
-  GtkWidget* field = gtk_entry_new();
-  gtk_widget_set_size_request(field, 320, 24);
-  gtk_entry_set_text(GTK_ENTRY(field), defaultText.c_str());
-  gtk_entry_set_activates_default(GTK_ENTRY(field), TRUE);
-  gtk_container_add(GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog))), field);
-  gtk_widget_show(field);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "Cancel", GTK_RESPONSE_CANCEL);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-  std::optional<std::string> answer;
-  if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) answer = gtk_entry_get_text(GTK_ENTRY(field));
-  gtk_widget_destroy(dialog);
-  return answer;
+  MessageWindow dialog(message, "");
+  GtkEntry* field = dialog.addField(defaultText);
+  dialog.addButton("OK", GTK_RESPONSE_OK);
+  dialog.addButton("Cancel", GTK_RESPONSE_CANCEL);
+  if (dialog.run() != GTK_RESPONSE_OK) return std::nullopt;
+  return std::string(gtk_entry_get_text(field));
 }
 
 void GtkDialogs::chooseFiles(bool multiple, std::function<void(std::optional<std::vector<std::string>>)> chosen) {
@@ -104,11 +201,9 @@ void GtkDialogs::chooseSaveLocation(const std::string& suggestedName,
 }
 
 void GtkDialogs::failureAlert(const std::string& message, const std::string& informative) {
-  GtkWidget* dialog = messageDialog(message);
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", informative.c_str());
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
-  gtk_dialog_run(GTK_DIALOG(dialog));
-  gtk_widget_destroy(dialog);
+  MessageWindow dialog(message, informative);
+  dialog.addButton("OK", GTK_RESPONSE_OK);
+  dialog.run();
 }
 
 void GtkDialogs::aboutPanel() {

@@ -23,8 +23,6 @@ class GtkDialogs : public Dialogs {
   void aboutPanel() override;
 
  private:
-  /// A modal message dialog above the main window when it is on screen, free-standing otherwise.
-  GtkWidget* messageDialog(const std::string& message);
   GtkWindow* visibleMainWindow();
 
   GtkDesktop& desktop;

@@ -4,6 +4,7 @@
 #include <libsoup/soup.h>
 
 #include <string>
+#include <utility>
 
 #include "gtk/gobject_ptr.h"
 #include "gtk/rendering_facts.h"
@@ -45,6 +46,12 @@ PermissionKind permissionKind(WebKitPermissionRequest* request) {
   return PermissionKind::Other;
 }
 
+std::optional<std::string> currentUri(WebKitWebView* view) {
+  const char* uri = webkit_web_view_get_uri(view);
+  if (!uri) return std::nullopt;
+  return std::string(uri);
+}
+
 }  // namespace
 
 GtkWebView::GtkWebView() {
@@ -57,6 +64,9 @@ GtkWebView::GtkWebView() {
   // Cookies and site data persist under the XDG directories, so the user stays signed in across launches.
   const std::string dataDirectory = userDirectory(g_get_user_data_dir());
   const std::string cacheDirectory = userDirectory(g_get_user_cache_dir());
+  // The session's cookies and cached pages are the user's alone.
+  g_mkdir_with_parents(dataDirectory.c_str(), 0700);
+  g_mkdir_with_parents(cacheDirectory.c_str(), 0700);
   ObjectPtr<WebKitWebsiteDataManager> dataManager{webkit_website_data_manager_new(
       "base-data-directory", dataDirectory.c_str(), "base-cache-directory", cacheDirectory.c_str(), nullptr)};
   GCharPtr cookieFile{g_build_filename(dataDirectory.c_str(), "cookies.sqlite", nullptr)};
@@ -163,9 +173,21 @@ void GtkWebView::writeSnapshot(const std::string& path) {
         std::unique_ptr<Job> job(static_cast<Job*>(data));
         cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
         if (!surface) return;
-        // A failed write (no such folder, no permission) is silent, like every snapshot failure.
-        cairo_surface_write_to_png(surface, job->path.c_str());
+        std::string png;
+        const cairo_status_t encoded = cairo_surface_write_to_png_stream(
+            surface,
+            [](void* closure, const unsigned char* data, unsigned int length) {
+              static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+              return CAIRO_STATUS_SUCCESS;
+            },
+            &png);
         cairo_surface_destroy(surface);
+        if (encoded != CAIRO_STATUS_SUCCESS) return;
+        // Written beside the path and renamed onto it: a reader sees the old picture or the new one, never half of
+        // one, and a link at the path is replaced rather than followed. A failed write (no such folder, no
+        // permission) is silent, like every snapshot failure.
+        g_file_set_contents_full(job->path.c_str(), png.data(), static_cast<gssize>(png.size()),
+                                 G_FILE_SET_CONTENTS_CONSISTENT, 0666, nullptr);
       },
       new Job{path});
 }
@@ -190,8 +212,21 @@ gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   auto* web = static_cast<GtkWebView*>(self);
   bool allow = true;
   switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      // The view reports a load's address only once it is redirected or shown; the address a main-frame load
+      // starts with is the one its navigation asked for just before.
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      if (!webkit_navigation_action_is_redirect(action)) {
+        web->requestedUri = navigationUri(action);
+        break;
+      }
+      // A redirect is the answer of the address before it: another site that answers, even with a redirect back
+      // to the service, is handed to the browser as if it had answered with a page, and the redirect is not
+      // followed. Only the main frame's load is waited on here.
+      if (web->provisionalUri) allow = web->controller->decidePolicyForNavigation(web->provisionalUri, TargetFrame::Main);
       break;
+    }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
       allow = web->controller->decidePolicyForNavigation(
           navigationUri(webkit_navigation_policy_decision_get_navigation_action(
@@ -219,24 +254,44 @@ GtkWidget* GtkWebView::onCreate(WebKitWebView*, WebKitNavigationAction* action, 
   return nullptr;
 }
 
-void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+void GtkWebView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* web = static_cast<GtkWebView*>(self);
-  if (event == WEBKIT_LOAD_STARTED) {
-    web->loadFailed = web->errorPageComing;
-    web->errorPageComing = false;
-  } else if (event == WEBKIT_LOAD_FINISHED && !web->loadFailed) {
-    web->controller->didFinishNavigation();
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      web->loadFailed = web->errorPageComing;
+      web->errorPageComing = false;
+      web->provisionalUri = std::exchange(web->requestedUri, std::nullopt);
+      break;
+    case WEBKIT_LOAD_REDIRECTED:
+      web->provisionalUri = currentUri(view);
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      web->provisionalUri.reset();
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      web->provisionalUri.reset();
+      if (!web->loadFailed) web->controller->didFinishNavigation();
+      break;
   }
 }
 
-gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer self) {
+gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* failingUri, GError* error,
+                                  gpointer self) {
   auto* web = static_cast<GtkWebView*>(self);
   web->loadFailed = true;
-  // A cancelled navigation or a link handed elsewhere keeps the page that was there; a network failure shows
-  // WebKit's error page, so the user sees why and can reload.
-  const bool keepPage = error->domain == WEBKIT_POLICY_ERROR ||
-                        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
-  if (keepPage) return TRUE;
+  web->provisionalUri.reset();
+  // A cancelled navigation or a link handed elsewhere keeps the page that was there.
+  if (error->domain == WEBKIT_POLICY_ERROR || g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+    return TRUE;
+  }
+  // The main frame failed before any response (refused, no such host, bad certificate): the rule is the one
+  // applied at a response, so another site's address still goes to the browser and the page stays.
+  const bool beforeResponse = event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
+  if (beforeResponse && failingUri &&
+      !web->controller->decidePolicyForNavigation(std::string(failingUri), TargetFrame::Main)) {
+    return TRUE;
+  }
+  // A failure of the service's own page shows WebKit's error page, so the user sees why and can reload.
   web->errorPageComing = true;
   return FALSE;
 }

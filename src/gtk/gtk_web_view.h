@@ -4,6 +4,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
+#include <string>
+
 #include "app/app_delegate.h"
 #include "app/ports.h"
 
@@ -48,6 +51,10 @@ class GtkWebView : public WebView {
   bool loadFailed = false;
   bool errorPageComing = false;
   bool clearMonitorSwitch = false;  // the memory monitor switch is ours to take away after the first load
+  // The address the latest navigation asked for, and the main frame's address while its load waits for an answer:
+  // a redirect is judged by the address that answered with it.
+  std::optional<std::string> requestedUri;
+  std::optional<std::string> provisionalUri;
 };
 
 }  // namespace tidewick::gtk

@@ -1,10 +1,14 @@
 #include "gtk/gtk_window.h"
 
 #include <gdk/gdkwayland.h>
+#include <gtk/gtkx.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "gtk/gobject_ptr.h"
+#include "shell/window_geometry.h"
 
 namespace tidewick::gtk {
 namespace {
@@ -12,6 +16,9 @@ namespace {
 // A global key grab takes the focus away a moment before the hot key's handler runs; a window that lost it
 // this recently still counts as the one in use.
 constexpr gint64 kGrabFocusLossMicroseconds = 250 * 1000;
+
+// When a window of the program last lost the focus.
+gint64 lastFocusLoss = 0;
 
 std::string frameFilePath() {
   GCharPtr path{g_build_filename(g_get_user_state_dir(), "tidewick", "window.ini", nullptr)};
@@ -21,30 +28,49 @@ std::string frameFilePath() {
 }  // namespace
 
 GtkMainWindow::GtkMainWindow(GtkApplication* application, const WindowSettings& settings, GtkWidget* content,
-                             AppDelegate& delegate)
+                             std::optional<Size> workArea, AppDelegate& delegate)
     : window(GTK_WINDOW(gtk_application_window_new(application))),
       controller(delegate),
       frameFile(frameFilePath()),
       frameName(settings.frameName) {
   gtk_window_set_title(window, settings.title.c_str());
+  // The menu bar is ours rather than the application window's, so that its height is known: it adds to the window
+  // and the page keeps the whole computed size.
+  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
+  GtkWidget* layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  int menuBarHeight = 0;
+  if (GMenuModel* model = gtk_application_get_menubar(application)) {
+    GtkWidget* menuBar = gtk_menu_bar_new_from_model(model);
+    gtk_box_pack_start(GTK_BOX(layout), menuBar, FALSE, FALSE, 0);
+    gtk_widget_show_all(menuBar);
+    gtk_widget_get_preferred_height(menuBar, nullptr, &menuBarHeight);
+  }
+  gtk_box_pack_start(GTK_BOX(layout), content, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), layout);
+
   int width = static_cast<int>(std::lround(settings.contentSize.width));
-  int height = static_cast<int>(std::lround(settings.contentSize.height));
-  // A size kept from an earlier run wins over the computed one; the window is centred either way.
+  int height = static_cast<int>(std::lround(settings.contentSize.height)) + menuBarHeight;
+  // A size kept from an earlier run wins over the computed one, as far as the screen has room for it; the window
+  // is centred either way.
+  std::optional<Size> saved;
   GKeyFile* keyFile = g_key_file_new();
   if (g_key_file_load_from_file(keyFile, frameFile.c_str(), G_KEY_FILE_NONE, nullptr)) {
-    const int savedWidth = g_key_file_get_integer(keyFile, frameName.c_str(), "width", nullptr);
-    const int savedHeight = g_key_file_get_integer(keyFile, frameName.c_str(), "height", nullptr);
-    if (savedWidth > 0 && savedHeight > 0) {
-      width = savedWidth;
-      height = savedHeight;
-    }
+    saved = Size{static_cast<double>(g_key_file_get_integer(keyFile, frameName.c_str(), "width", nullptr)),
+                 static_cast<double>(g_key_file_get_integer(keyFile, frameName.c_str(), "height", nullptr))};
   }
   g_key_file_unref(keyFile);
+  if (const std::optional<Size> restored = restoredWindowSize(saved, workArea)) {
+    width = static_cast<int>(std::lround(restored->width));
+    height = static_cast<int>(std::lround(restored->height));
+  }
   gtk_window_set_default_size(window, width, height);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-  gtk_container_add(GTK_CONTAINER(window), content);
   g_signal_connect(window, "delete-event", G_CALLBACK(onDeleteEvent), this);
-  g_signal_connect(window, "notify::is-active", G_CALLBACK(onActiveChanged), this);
+  // Focus leaving any of the program's windows is noted, for the hot key's grab; see isActive().
+  static const gulong focusHook =
+      g_signal_add_emission_hook(g_signal_lookup("focus-out-event", GTK_TYPE_WIDGET), 0, onFocusOut, nullptr, nullptr);
+  (void)focusHook;
+  g_signal_connect(window, "key-press-event", G_CALLBACK(onKeyPress), this);
 }
 
 void GtkMainWindow::present(const Activation& by) {
@@ -55,12 +81,38 @@ void GtkMainWindow::present(const Activation& by) {
     gdk_wayland_display_set_startup_notification_id(display, by.token.c_str());
   }
   gtk_widget_show_all(GTK_WIDGET(window));
-  gtk_window_present_with_time(window, by.time ? by.time : gtk_get_current_event_time());
+  const guint32 when = by.time ? by.time : gtk_get_current_event_time();
+  gtk_window_present_with_time(window, when);
+  // The windows hidden with the application come back in front of it, a dialog above its window.
+  std::vector<GtkWidget*> others = std::move(hiddenWithApplication);
+  hiddenWithApplication.clear();
+  for (GtkWidget* other : others) {
+    g_signal_handlers_disconnect_by_func(other, reinterpret_cast<gpointer>(onHiddenWindowDestroyed), this);
+    gtk_widget_show(other);
+    gtk_window_present_with_time(GTK_WINDOW(other), when);
+  }
 }
 
 void GtkMainWindow::hide() {
   saveFrame();
   gtk_widget_hide(GTK_WIDGET(window));
+}
+
+void GtkMainWindow::hideApplication() {
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item; item = item->next) {
+    GtkWidget* other = GTK_WIDGET(item->data);
+    // Menus and tooltips are pop-ups and go away by themselves; a tray icon's window is not on screen as a window.
+    if (other == GTK_WIDGET(window) || !gtk_widget_get_mapped(other) ||
+        gtk_window_get_window_type(GTK_WINDOW(other)) != GTK_WINDOW_TOPLEVEL || GTK_IS_PLUG(other)) {
+      continue;
+    }
+    g_signal_connect(other, "destroy", G_CALLBACK(onHiddenWindowDestroyed), this);
+    hiddenWithApplication.push_back(other);
+    gtk_widget_hide(other);
+  }
+  g_list_free(toplevels);
+  hide();
 }
 
 void GtkMainWindow::minimize() { gtk_window_iconify(window); }
@@ -74,8 +126,14 @@ bool GtkMainWindow::isVisible() {
 }
 
 bool GtkMainWindow::isActive() {
-  if (gtk_window_is_active(window)) return true;
-  return deactivatedAt != 0 && g_get_monotonic_time() - deactivatedAt < kGrabFocusLossMicroseconds;
+  bool active = false;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item && !active; item = item->next) {
+    active = gtk_window_is_active(GTK_WINDOW(item->data));
+  }
+  g_list_free(toplevels);
+  if (active) return true;
+  return lastFocusLoss != 0 && g_get_monotonic_time() - lastFocusLoss < kGrabFocusLossMicroseconds;
 }
 
 void GtkMainWindow::saveFrame() {
@@ -98,9 +156,27 @@ gboolean GtkMainWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
   return !static_cast<GtkMainWindow*>(self)->controller.windowShouldClose();
 }
 
-void GtkMainWindow::onActiveChanged(GObject*, GParamSpec*, gpointer self) {
-  auto* main = static_cast<GtkMainWindow*>(self);
-  main->deactivatedAt = gtk_window_is_active(main->window) ? 0 : g_get_monotonic_time();
+gboolean GtkMainWindow::onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {
+  // GTK tries menu accelerators before the focused widget; a web app's own key handling comes first here. The web
+  // view takes every key at once and hands back the ones its page left alone, which then arrive here again and
+  // find the page declining them: only then does a menu accelerator act.
+  GtkWindow* window = GTK_WINDOW(widget);
+  if (gtk_window_propagate_key_event(window, event)) return TRUE;
+  if (gtk_window_activate_key(window, event)) return TRUE;
+  // What the window's own key press would do last; going on to it would hand the key to the page a second time.
+  gtk_bindings_activate_event(G_OBJECT(widget), event);
+  return TRUE;
+}
+
+void GtkMainWindow::onHiddenWindowDestroyed(GtkWidget* other, gpointer self) {
+  std::vector<GtkWidget*>& hidden = static_cast<GtkMainWindow*>(self)->hiddenWithApplication;
+  hidden.erase(std::remove(hidden.begin(), hidden.end(), other), hidden.end());
+}
+
+gboolean GtkMainWindow::onFocusOut(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+  // Any window of the program: a dialog in front loses the focus to the grab just as the main window does.
+  if (GTK_IS_WINDOW(g_value_get_object(&values[0]))) lastFocusLoss = g_get_monotonic_time();
+  return TRUE;
 }
 
 }  // namespace tidewick::gtk

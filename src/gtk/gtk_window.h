@@ -3,7 +3,9 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_delegate.h"
 #include "app/ports.h"
@@ -12,11 +14,13 @@ namespace tidewick::gtk {
 
 class GtkMainWindow : public Window {
  public:
+  /// `workArea` is the screen's usable area, which a size kept from an earlier run must fit.
   GtkMainWindow(GtkApplication* application, const WindowSettings& settings, GtkWidget* content,
-                AppDelegate& controller);
+                std::optional<Size> workArea, AppDelegate& controller);
 
   void present(const Activation& by) override;
   void hide() override;
+  void hideApplication() override;
   void minimize() override;
   void close() override;
   bool isVisible() override;
@@ -28,14 +32,16 @@ class GtkMainWindow : public Window {
 
  private:
   static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
-  static void onActiveChanged(GObject*, GParamSpec*, gpointer self);
+  static void onHiddenWindowDestroyed(GtkWidget* other, gpointer self);
+  static gboolean onFocusOut(GSignalInvocationHint*, guint, const GValue* values, gpointer);
+  static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
 
   GtkWindow* window;
   AppDelegate& controller;
   std::string frameFile;
   std::string frameName;
-  // When the window last lost focus; see isActive().
-  gint64 deactivatedAt = 0;
+  // The program's other windows that hideApplication() hid, for present() to bring back.
+  std::vector<GtkWidget*> hiddenWithApplication;
 };
 
 }  // namespace tidewick::gtk

@@ -1,27 +1,16 @@
 #include "gtk/xdg_login_items.h"
 
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 #include <glib/gstdio.h>
 
 #include "gtk/gobject_ptr.h"
+#include "tray/login_entry.h"
 
 namespace tidewick::gtk {
 namespace {
 
 constexpr const char* kEntryName = "app.tidewick.Tidewick.desktop";
-
-// Quotes an argument of an Exec line as the desktop entry format wants it, so any path survives: reserved
-// characters behind a backslash inside double quotes, and "%" doubled since it starts a field code.
-std::string quotedExecArgument(const std::string& argument) {
-  std::string quoted = "\"";
-  for (const char c : argument) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-    if (c == '%') quoted += '%';
-    quoted += c;
-  }
-  quoted += '"';
-  return quoted;
-}
 
 }  // namespace
 
@@ -44,7 +33,14 @@ LoginItemStatus XdgLoginItems::status() {
 }
 
 std::optional<std::string> XdgLoginItems::registerItem() {
-  const std::string exec = quotedExecArgument(executable);
+  // An installed launcher is found through the XDG data folders by its name.
+  std::optional<std::string> launcherExec;
+  if (GDesktopAppInfo* launcher = g_desktop_app_info_new(kEntryName)) {
+    GCharPtr exec{g_desktop_app_info_get_string(launcher, G_KEY_FILE_DESKTOP_KEY_EXEC)};
+    if (exec) launcherExec = exec.get();
+    g_object_unref(launcher);
+  }
+  const std::string exec = loginEntryExec(launcherExec, executable);
   GKeyFile* entry = g_key_file_new();
   g_key_file_set_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE, "Application");
   g_key_file_set_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME, "Tidewick");

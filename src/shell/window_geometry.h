@@ -14,6 +14,10 @@ struct Size {
 /// height up to 950; 1280 x 860 when there is no screen.
 Size windowContentSize(std::optional<Size> visibleFrame);
 
+/// The window size kept from an earlier run, fitted into the screen's usable area as it is now (a screen may have
+/// shrunk or gone since). Nothing when no size was kept or it is unusable (a side not above zero, not a number).
+std::optional<Size> restoredWindowSize(std::optional<Size> saved, std::optional<Size> visibleFrame);
+
 inline constexpr double kZoomStep = 0.1;
 inline constexpr double kMaxZoom = 2.0;
 inline constexpr double kMinZoom = 0.5;

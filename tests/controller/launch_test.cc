@@ -67,7 +67,7 @@ TEST_F(ControllerTest, ToggleHidesOnlyAWindowInUse) {
     const char* expected;
   };
   const Row rows[] = {
-      {"in use: hidden", true, true, "window.hide"},
+      {"in use: the application hides", true, true, "window.hideApplication"},
       {"behind another application: forward", true, false, "window.present 7"},
       {"hidden: shown", false, false, "window.present 7"},
   };
@@ -97,11 +97,11 @@ TEST_F(ControllerTest, HotKeyTogglesOnALaterPassOfTheMainLoop) {
   platform.desktop.hotKeyPressed({42, ""});
   EXPECT_TRUE(platform.log.empty()) << "the press only posts the toggle";
   platform.mainQueue.runPending();
-  EXPECT_EQ(platform.log, Log{"window.hide"});
+  EXPECT_EQ(platform.log, Log{"window.hideApplication"});
   platform.desktop.hotKeyPressed({43, ""});
   platform.desktop.hotKeyPressed({44, ""});
   platform.mainQueue.runPending();
-  const Log expected = {"window.hide", "window.present 43", "window.hide"};
+  const Log expected = {"window.hideApplication", "window.present 43", "window.hideApplication"};
   EXPECT_EQ(platform.log, expected) << "two presses, two toggles, in order";
 }
 
@@ -115,7 +115,8 @@ TEST_F(ControllerTest, HotKeyPassesItsActivationTokenToTheWindow) {
   platform.desktop.hotKeyPressed({0, "portal-token-2"});  // in use now: hidden, the token is not needed
   platform.desktop.hotKeyPressed({5, "portal-token-3"});
   platform.mainQueue.runPending();
-  const Log expected = {"window.present 0 token=portal-token-1", "window.hide", "window.present 5 token=portal-token-3"};
+  const Log expected = {"window.present 0 token=portal-token-1", "window.hideApplication",
+                        "window.present 5 token=portal-token-3"};
   EXPECT_EQ(platform.log, expected);
 }
 
@@ -131,7 +132,7 @@ TEST_F(ControllerTest, MissingTrayAndHotKeyLeaveTheRestWorking) {
   platform.mainQueue.runPending();
   EXPECT_EQ(controller->currentTasks().size(), 1u);
   controller->toggle();
-  EXPECT_EQ(platform.log.back(), "window.hide");
+  EXPECT_EQ(platform.log.back(), "window.hideApplication");
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 // The main menu and the commands behind it.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "controller_fixture.h"
 
 namespace tidewick {
@@ -51,9 +57,77 @@ TEST_F(ControllerTest, PageCommandsActOnTheWebView) {
   controller->perform(MainMenuAction::Hide);
   controller->perform(MainMenuAction::Paste);
   controller->perform(MainMenuAction::Quit);
-  const Log expected = {"web.back", "web.reload", "window.close", "window.hide",
+  const Log expected = {"web.back", "web.reload", "window.close", "window.hideApplication",
                         "web.edit " + std::to_string(int(EditCommand::Paste)), "desktop.quit"};
   EXPECT_EQ(platform.log, expected);
+}
+
+// Every item of the menu bar in one table: where it is, what it is called, its keys, and what choosing it asks of
+// the platform. Zoom items are told by the zoom they leave (the page starts at 1.5, with history to go back to).
+TEST_F(ControllerTest, MainMenuItemsTheirKeysAndWhatTheyDo) {
+  using A = MainMenuAction;
+  struct Row {
+    const char* menu;
+    const char* title;
+    MainMenuAction action;
+    std::vector<std::string> accelerators;
+    std::string call;
+  };
+  const auto edit = [](EditCommand command) { return "web.edit " + std::to_string(int(command)); };
+  const Row rows[] = {
+      {"Tidewick", "About Tidewick", A::About, {}, "dialog.about"},
+      {"Tidewick", "Hide Tidewick", A::Hide, {"<Primary>h"}, "window.hideApplication"},
+      {"Tidewick", "Quit Tidewick", A::Quit, {"<Primary>q"}, "desktop.quit"},
+      {"Edit", "Undo", A::Undo, {"<Primary>z"}, edit(EditCommand::Undo)},
+      {"Edit", "Redo", A::Redo, {"<Primary><Shift>z"}, edit(EditCommand::Redo)},
+      {"Edit", "Cut", A::Cut, {"<Primary>x"}, edit(EditCommand::Cut)},
+      {"Edit", "Copy", A::Copy, {"<Primary>c"}, edit(EditCommand::Copy)},
+      {"Edit", "Paste", A::Paste, {"<Primary>v"}, edit(EditCommand::Paste)},
+      {"Edit", "Select All", A::SelectAll, {"<Primary>a"}, edit(EditCommand::SelectAll)},
+      {"View", "Reload", A::Reload, {"<Primary>r"}, "web.reload"},
+      {"View", "Back", A::Back, {"<Primary>bracketleft"}, "web.back"},
+      {"View", "Zoom In", A::ZoomIn, {"<Primary>plus", "<Primary>equal", "<Primary>KP_Add"}, "zoom 1.6"},
+      {"View", "Zoom Out", A::ZoomOut, {"<Primary>minus", "<Primary>KP_Subtract"}, "zoom 1.4"},
+      {"View", "Actual Size", A::ZoomReset, {"<Primary>0", "<Primary>KP_0"}, "zoom 1"},
+      {"Window", "Minimize", A::Minimize, {"<Primary>m"}, "window.minimize"},
+      {"Window", "Close", A::Close, {"<Primary>w"}, "window.close"},
+  };
+  launch();
+  std::vector<std::pair<std::string, MainMenuItem>> items;
+  for (const MainMenu& menu : platform.desktop.mainMenu) {
+    for (const MainMenuItem& item : menu.items) {
+      if (!item.separator) items.emplace_back(menu.title, item);
+    }
+  }
+  ASSERT_EQ(items.size(), std::size(rows));
+  std::set<std::string> names;
+  std::set<MainMenuAction> actions;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Row& row = rows[i];
+    const auto& [menu, item] = items[i];
+    EXPECT_EQ(menu, row.menu) << row.title;
+    EXPECT_EQ(item.title, row.title);
+    EXPECT_EQ(item.action, row.action) << row.title;
+    EXPECT_EQ(item.accelerators, row.accelerators) << row.title;
+    names.insert(actionName(item.action));
+    actions.insert(item.action);
+
+    web().history = true;
+    web().zoomLevel = 1.5;
+    platform.log.clear();
+    controller->perform(item.action);
+    std::string call;
+    for (const std::string& entry : platform.log) call += (call.empty() ? "" : "; ") + entry;
+    if (web().zoomLevel != 1.5) {
+      std::ostringstream zoom;
+      zoom << "zoom " << web().zoomLevel;
+      call += (call.empty() ? "" : "; ") + zoom.str();
+    }
+    EXPECT_EQ(call, row.call) << row.title;
+  }
+  EXPECT_EQ(actions.size(), items.size()) << "an action on two items";
+  EXPECT_EQ(names.size(), items.size()) << "two actions share a name";
+  EXPECT_EQ(names.count(""), 0u) << "an action without a name";
 }
 
 }  // namespace

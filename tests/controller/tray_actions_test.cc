@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "controller_fixture.h"
+#include "tray/status_menu.h"
 #include "tray/chat_script.h"
 #include "tray/menu_lookup.h"
 
@@ -136,6 +137,82 @@ TEST_F(TaskFeedControllerTest, OpenAtLoginFlipsTheRegistration) {
                         "then try again. (Permission denied)",
                         "status.menu"};
   EXPECT_EQ(platform.log, expected);
+}
+
+// A panel showing the menu keeps showing what it read: a refresh meanwhile changes the label only, and the menu
+// is drawn anew once it closes. Every entry still acts on the task it carried.
+TEST_F(TaskFeedControllerTest, AnOpenMenuIsNotChangedUnderTheUser) {
+  refreshWith({200, kTwoDueOneFuture});
+  controller->menuNeedsUpdate();
+  controller->menuDidOpen();
+  const std::vector<MenuEntry> shown = status().menu;
+  const MenuEntry* urgent = entryTitled(shown, "1. Urgent  (late)");
+  ASSERT_NE(urgent, nullptr);
+
+  platform.log.clear();
+  refreshWith({200, R"({"today":"2026-12-16","tasks":[{"id":"n","title":"New","date":"2026-12-16"}]})"});
+  EXPECT_EQ(countInLog("status.menu"), 0u) << "redrawn while open";
+  EXPECT_EQ(status().menu, shown);
+  EXPECT_EQ(status().title, statusTitle(1).text) << "the label follows at once";
+
+  const MenuEntry& done = urgent->submenu.at(1);
+  ASSERT_EQ(done.title, "Mark done");
+  platform.http.sent.clear();
+  controller->menuItemChosen(done.action, done.carriedTask);
+  EXPECT_TRUE(platform.http.sent.empty()) << "ran inside the menu's signal";
+  platform.mainQueue.runPending();
+  ASSERT_FALSE(platform.http.sent.empty());
+  EXPECT_EQ(platform.http.sent[0].request.url, "http://127.0.0.1:8731/api/tasks/c") << "the task the entry carried";
+
+  controller->menuDidClose();
+  EXPECT_NE(entryTitled(status().menu, "1. New"), nullptr) << "the change is drawn once the menu closes";
+  platform.log.clear();
+  controller->menuDidOpen();
+  controller->menuDidClose();
+  EXPECT_EQ(countInLog("status.menu"), 0u) << "nothing changed, nothing redrawn";
+}
+
+TEST_F(TaskFeedControllerTest, AnnouncedOpeningDrawsTheStateOfThatMoment) {
+  refreshWith({200, kTwoDueOneFuture});
+  controller->menuDidOpen();  // a panel that never says the menu closed
+  refreshWith({200, R"({"today":"2026-12-16","tasks":[]})"});
+  EXPECT_NE(entryTitled(status().menu, "1. Urgent  (late)"), nullptr);
+  controller->menuNeedsUpdate();  // its next opening
+  EXPECT_EQ(entryTitled(status().menu, "1. Urgent  (late)"), nullptr);
+  EXPECT_NE(entryTitled(status().menu, "Today: nothing due 🎉"), nullptr);
+}
+
+// Whatever the outcome, the check mark ends up showing the autostart entry as it really is, also when the toggle
+// happens with the menu open.
+TEST_F(TaskFeedControllerTest, OpenAtLoginMarkShowsTheRealStateAfterEveryToggle) {
+  struct Row {
+    const char* name;
+    LoginItemStatus before;
+    std::optional<std::string> failure;
+    bool menuOpen;
+    bool checked;
+  };
+  const Row rows[] = {
+      {"registered", LoginItemStatus::NotRegistered, std::nullopt, false, true},
+      {"register failed", LoginItemStatus::NotRegistered, "Read-only file system", false, false},
+      {"unregistered", LoginItemStatus::Enabled, std::nullopt, false, false},
+      {"unregister failed", LoginItemStatus::Enabled, "Permission denied", false, true},
+      {"register failed, menu open", LoginItemStatus::NotRegistered, "Read-only file system", true, false},
+      {"registered, menu open", LoginItemStatus::NotRegistered, std::nullopt, true, true},
+  };
+  for (const auto& [name, before, failure, menuOpen, checked] : rows) {
+    platform.loginItems.current = before;
+    platform.loginItems.failure = failure;
+    controller->menuNeedsUpdate();
+    if (menuOpen) controller->menuDidOpen();
+    controller->menuItemChosen(MenuAction::ToggleLogin, std::nullopt);
+    platform.mainQueue.runPending();
+    if (menuOpen) controller->menuDidClose();
+    const MenuEntry* login = entryTitled(status().menu, "Open at login");
+    ASSERT_NE(login, nullptr) << name;
+    EXPECT_EQ(login->checked, checked) << name;
+    EXPECT_EQ(platform.loginItems.current == LoginItemStatus::Enabled, checked) << name << ": the real state";
+  }
 }
 
 }  // namespace

@@ -1,10 +1,35 @@
 """The desktop program from outside: window, first load, snapshot, leaving links, pop-ups, dialogs, join links."""
 
 import json
+import os
 import re
+import socket
+import stat
+import subprocess
 import time
+from pathlib import Path
 
 from harness import Failure, Session, check, png_facts, run, wait_for
+
+
+APPLICATION_NAME_FOR_USER_AGENT = "Version/18.0 Safari/605.1.15 TidewickMac/1.0"
+
+
+def refused_port():
+    """A port on this machine where nothing listens."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def notes(session):
+    return session.log_entries("NOTE")
+
+
+def program_refreshes(session):
+    """The task requests the program itself sends (the page's own fetch carries the engine's User-Agent)."""
+    return [line for line in session.requests("GET", "/api/tasks")
+            if "user-agent" not in line.split(" headers=", 1)[-1].lower().split(",")]
 
 
 def page_loads(session):
@@ -13,15 +38,28 @@ def page_loads(session):
 
 
 def window_lifecycle():
-    with Session(snapshot="shot.png") as session:
-        # The snapshot path is relative: it lands in the program's working directory.
-        wait_for("the snapshot", lambda: (session.root / "shot.png").exists(), timeout=30)
-        time.sleep(0.5)  # the file is written in one go, but let it finish
-        width, height, colours = png_facts(session.root / "shot.png")
-        check(width == 1360, f"snapshot width {width}, expected 85 % of 1600")
-        check(800 < height <= 900, f"snapshot height {height}, expected 90 % of 1000 less the menu bar")
+    def prepare(session):
+        # Whatever sits at the snapshot's path is replaced, never written through: here a link to another file.
+        (session.root / "kept.txt").write_text("not a picture")
+        os.symlink(session.root / "kept.txt", session.root / "shot.png")
+
+    with Session(snapshot="shot.png", prepare=prepare) as session:
+        # The snapshot path is relative: it lands in the program's working directory, renamed into place whole.
+        shot = session.root / "shot.png"
+        wait_for("the snapshot", lambda: not shot.is_symlink() and shot.exists(), timeout=30)
+        check((session.root / "kept.txt").read_text() == "not a picture", "the snapshot wrote through a link")
+        width, height, colours = png_facts(shot)
+        check((width, height) == (1360, 900), f"page {width}x{height}, expected 85 % x 90 % of 1600x1000; the "
+                                               "menu bar adds to the window")
         check(colours > 1, "the snapshot is blank")
         check(len(page_loads(session)) == 1, f"one first load expected, saw {page_loads(session)}")
+        for variable in ("XDG_DATA_HOME", "XDG_CACHE_HOME"):
+            folder = Path(session.env[variable]) / "tidewick"
+            mode = stat.S_IMODE(folder.stat().st_mode)
+            check(mode == 0o700, f"{folder} has mode {mode:o}")
+        agents = session.log_entries_raw("AGENT")
+        check(agents and all(agent.endswith(" " + APPLICATION_NAME_FOR_USER_AGENT) for agent in agents),
+              f"user agents {agents}")
 
         # A join link given to a second launch is loaded by the first, which shows its window.
         check(session.run_second_instance("tidewick://join/ABCDEFGHIJ12?x=1") == 0, "second instance failed")
@@ -44,12 +82,112 @@ def window_lifecycle():
 
 
 def leaving_link_goes_to_the_browser():
-    with Session(home_query="e2e=links") as session:
+    # The window manager holds Alt+Space here: the program goes without its hot key and says nothing about it
+    # (the session checks the program's output when it ends).
+    with Session(home_query="e2e=links", window_manager="openbox-holds-alt-space.xml") as session:
         outside = f"http://localhost:{session.port}/outside?from=links"
         wait_for("the browser stand-in to get the link", lambda: outside in session.opened())
         time.sleep(2)
         check("outside-shown" not in " ".join(session.log_entries("NOTE")), "the other site was shown in the window")
         check(session.opened() == [outside], f"opened {session.opened()}")
+
+
+def keys_and_leaving_links():
+    """Keys reach the page before the menus; every way of leaving the service ends in the browser with the page
+    still there, while a frame of another site stays in the page."""
+    refused = refused_port()
+
+    def prepare(session):
+        # A size kept from a run on a larger screen.
+        state = Path(session.env["XDG_STATE_HOME"]) / "tidewick"
+        state.mkdir(parents=True)
+        (state / "window.ini").write_text("[TidewickMain]\nwidth=5000\nheight=4000\n")
+
+    with Session(home_query=f"e2e=keys&refused={refused}", prepare=prepare) as session:
+        window = session.main_window()
+        ready = lambda count: wait_for(f"the page to be ready ({count})", lambda: notes(session).count("keys-ready") >= count)
+        ready(1)
+        geometry = session.xdotool("getwindowgeometry", "--shell", window)
+        size = dict(item.split("=") for item in geometry)
+        check(int(size["WIDTH"]) <= 1600 and int(size["HEIGHT"]) <= 1000, f"the window is {size}, the screen 1600x1000")
+        session.xdotool("windowactivate", "--sync", window)
+
+        session.xdotool("key", "--clearmodifiers", "ctrl+z")
+        wait_for("the page to see Ctrl+Z", lambda: "keydown:ctrl+z" in notes(session))
+        session.xdotool("key", "--clearmodifiers", "ctrl+r")
+        ready(2)  # the page let Ctrl+R pass, so the menu's Reload acted
+        check("keydown:ctrl+r" in notes(session), "the page did not see Ctrl+R first")
+        check(len(page_loads(session)) == 2, f"loads {page_loads(session)}")
+
+        other = f"http://localhost:{session.port}"
+        service = f"http://127.0.0.1:{session.port}"
+        # A port the engine will not use is dropped inside the engine without a word to the program: the page
+        # must stay, and nothing else can be asked of it.
+        session.xdotool("key", "2")
+        wait_for("way 2 to reach the page", lambda: "way:2" in notes(session))
+        ways = [
+            ("1", f"http://localhost:{refused}/refused"),                       # nothing listens
+            ("3", f"{other}/bounce?to=" + "http%3A%2F%2F127.0.0.1%3A" + f"{session.port}%2F%3Fe2e%3Dlanded"),
+            ("5", f"{other}/outside?from=blank"),                               # target=_blank, another site
+            ("6", f"{service}/outside?from=blank-service"),                     # target=_blank, the service
+        ]
+        for key, url in ways:
+            session.xdotool("key", key)
+            # The page is still there to take the key, and hands the address to the browser once.
+            wait_for(f"way {key} to reach the page", lambda: f"way:{key}" in notes(session))
+            wait_for(f"{url} to reach the browser", lambda: url in session.opened())
+        session.xdotool("key", "4")
+        wait_for("the frame of another site to load", lambda: "outside-shown:/outside?from=frame" in notes(session))
+
+        check(session.opened() == [url for _, url in ways], f"opened {session.opened()}")
+        shown = [note for note in notes(session) if note.startswith("outside-shown") or note == "landed"]
+        check(shown == ["outside-shown:/outside?from=frame"], f"pages shown in the window: {shown}")
+        check(notes(session).count("keys-ready") == 2 and len(page_loads(session)) == 2, "the page was replaced")
+        # Still the same page, still taking keys.
+        session.xdotool("key", "--clearmodifiers", "ctrl+z")
+        wait_for("the page to see Ctrl+Z again", lambda: notes(session).count("keydown:ctrl+z") == 2)
+
+
+def signed_in_across_restarts():
+    """Cookies outlive the program; a join link that starts it is its first and only load; a load that fails
+    starts no task refresh and no snapshot, and the next good one does."""
+    refused = refused_port()
+    with Session(home_query=f"e2e=failing&refused={refused}", snapshot="shot.png") as session:
+        shot = session.root / "shot.png"
+        wait_for("signing in", lambda: session.demo_log().count("SIGNIN") == 1)
+        wait_for("a refresh with the session", lambda: program_refreshes(session), timeout=30)
+
+        session.restart("tidewick://join/ABCDEFGHIJ")
+        mark = len(session.demo_log())
+        wait_for("the join page", lambda: session.requests("GET", "/join/ABCDEFGHIJ "))
+        # Only signed-in programs ask for tasks; nobody signed in again.
+        wait_for("a refresh after the restart", lambda: any(
+            line in program_refreshes(session) for line in session.demo_log()[mark:]), timeout=30)
+        wait_for("the snapshot of the join page", shot.exists, timeout=30)
+        later = session.demo_log()[mark:]
+        loads = [line for line in later if re.match(r"REQ GET /(\?\S*)? |REQ GET /join/", line)]
+        check(len(loads) == 1 and "/join/ABCDEFGHIJ " in loads[0], f"loads after the restart: {loads}")
+        check("SIGNIN" not in later, "signed in again after the restart")
+
+        shot.unlink()
+        before = len(program_refreshes(session))
+        session.restart()
+        wait_for("the signed-in page", lambda: "failing-ready" in notes(session))
+        check(session.demo_log().count("SIGNIN") == 1, "signed in again after the second restart")
+        wait_for("the home page's refresh", lambda: len(program_refreshes(session)) > before, timeout=30)
+        wait_for("the home page's snapshot", shot.exists, timeout=30)
+        shot.unlink()
+        refreshes = len(program_refreshes(session))
+        window = session.main_window()
+        session.xdotool("windowactivate", "--sync", window)
+        session.xdotool("key", "f")
+        time.sleep(5)  # longer than the snapshot's delay: nothing may come of the failed load
+        check(not shot.exists(), "a failed load wrote a snapshot")
+        check(len(program_refreshes(session)) == refreshes, "a failed load started a refresh")
+
+        check(session.run_second_instance("tidewick://join/KLMNOPQRST") == 0, "second instance failed")
+        wait_for("the snapshot of the next good load", shot.exists, timeout=30)
+        wait_for("the refresh of the next good load", lambda: len(program_refreshes(session)) > refreshes, timeout=30)
 
 
 def new_window_goes_to_the_browser():
@@ -80,6 +218,18 @@ def script_dialogs_answer_the_page():
                     session.xdotool("key", "--clearmodifiers", key)
             wait_for("the dialog to close", lambda: dialog not in session.visible_windows())
 
+        # The alert stands alone, attached to no window, and it is the application's window in use: Alt+Space
+        # hides it with the main window and brings both back.
+        alert = wait_for("the alert", lambda: next((w for w in session.visible_windows() if w != main), None))
+        transient = subprocess.run(["xprop", "-id", alert, "WM_TRANSIENT_FOR"], env=session.env,
+                                   capture_output=True, text=True, timeout=30).stdout
+        check("not found" in transient, f"the alert is attached to a window: {transient.strip()}")
+        session.xdotool("windowactivate", "--sync", alert)
+        session.xdotool("key", "alt+space")
+        wait_for("Alt+Space to hide every window", lambda: not session.visible_windows())
+        session.xdotool("key", "alt+space")
+        wait_for("Alt+Space to bring both back", lambda: set(session.visible_windows()) == {main, alert})
+
         answer("Return")                        # alert: OK
         answer("Escape")                        # confirm: cancel answers false
         answer("ctrl+a", "type:Kim", "Return")  # prompt: the edited text
@@ -89,4 +239,4 @@ def script_dialogs_answer_the_page():
 
 if __name__ == "__main__":
     run([window_lifecycle, leaving_link_goes_to_the_browser, new_window_goes_to_the_browser,
-         script_dialogs_answer_the_page])
+         script_dialogs_answer_the_page, keys_and_leaving_links, signed_in_across_restarts])

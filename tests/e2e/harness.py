@@ -30,6 +30,25 @@ class Failure(Exception):
     pass
 
 
+# Lines that GLib, GTK and the libraries print on the program's behalf ("(tidewick:123): Gtk-WARNING **: ...",
+# "** (tidewick:123): CRITICAL **", "Gtk-Message: ...", keybinder's "Binding ... failed").
+PROGRAM_NOISE = re.compile(r"(\((tidewick|bin/tidewick)[^)]*\): |^\*\* |-(WARNING|CRITICAL|Message|ERROR) \*\*|"
+                           r"Gtk-Message|Binding '.*' failed|WARNING|CRITICAL)")
+# The web engine's own processes and drivers report through the same stream; they are not the program's doing.
+FOREIGN_NOISE = re.compile(r"(WebKitWebProcess|WebKitNetworkProcess|WebKitGPUProcess|libEGL|MESA|Mesa|"
+                           r"dri3|glx|Gdk-Message: .*Error reading events from display)")
+
+
+def _group_alive(group):
+    try:
+        os.killpg(group, 0)
+        return True
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+
+
 def wait_for(what, predicate, timeout=20.0, interval=0.1):
     """Polls until `predicate` returns something true, and returns it."""
     deadline = time.monotonic() + timeout
@@ -115,20 +134,25 @@ class Session:
     """One desktop session with the demo service and the program. Use as a context manager."""
 
     def __init__(self, home_query="", tasks=None, snapshot=None, extra_args=(), home_path="", extra_env=None,
-                 program=PROGRAM, display="x11", faults=False):
+                 program=PROGRAM, display="x11", faults=False, prepare=None,
+                 window_manager="openbox-rc.xml"):
         """`display` is "x11" (Xvfb and openbox) or "wayland" (weston; the program gets no X display). `faults`:
         the demo service gets its fault control listener and a TLS listener with a self-signed certificate made
-        now (see set_fault)."""
+        now (see set_fault). `prepare(session)` runs once the session's folders exist, before the program
+        starts; `window_manager` names the window manager's configuration beside this file."""
         check(display in ("x11", "wayland"), f"unknown display kind {display}")
         self.display = display
         self.source_program = Path(program)  # copied into the session's own prefix
         self.faults = faults
+        self.window_manager = window_manager
         self.home_query = home_query
         self.home_path = home_path
         self.extra_env = dict(extra_env or {})
         self.tasks = tasks
         self.snapshot = snapshot
         self.extra_args = list(extra_args)
+        self.prepare = prepare
+        self.starts = 0
         self.processes = []
         self.root = Path(tempfile.mkdtemp(prefix="tidewick-e2e-"))
 
@@ -140,14 +164,28 @@ class Session:
             self._start_demo_service()
             self._install_program()
             self._install_browser_stand_in()
-            self.app = self._spawn([str(self.program)] + self._snapshot_args() + self.extra_args, "app",
-                                   env={**self.env, **self.extra_env})
+            if self.prepare:
+                self.prepare(self)
+            self._start_program(self.extra_args)
             return self
         except BaseException:
-            self.__exit__(None, None, None)
+            self._stop_all()
+            self._report_and_clean(True)
             raise
 
     def __exit__(self, *exc):
+        if not (exc and exc[0] is not None):
+            try:
+                self._check_quiet()
+            except Failure:
+                self._stop_all()
+                self._report_and_clean(True)
+                raise
+        self._stop_all()
+        self._report_and_clean(exc and exc[0] is not None)
+        return False
+
+    def _stop_all(self):
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.send_signal(signal.SIGTERM)
@@ -161,14 +199,28 @@ class Session:
                 os.killpg(process.pid, signal.SIGKILL)
             except (ProcessLookupError, PermissionError):
                 pass
-        if exc and exc[0] is not None:
-            for name in ("app.log", "demo.log", "demo.out", "openbox.log", "weston.log", "weston.out.log"):
+
+    def _report_and_clean(self, failed):
+        if failed:
+            for name in self._app_logs() + ["demo.log", "demo.out.log", "openbox.log", "weston.log", "weston.out.log"]:
                 path = self.root / name
                 if path.exists():
                     tail = path.read_text(errors="replace").splitlines()[-25:]
                     print(f"--- {name} ---\n" + "\n".join(tail), file=sys.stderr)
         shutil.rmtree(self.root, ignore_errors=True)
-        return False
+
+    def _app_logs(self):
+        return ["app.log"] + [f"app{n}.log" for n in range(2, self.starts + 1)]
+
+    def _check_quiet(self):
+        """The program prints nothing of its own: no GLib/GTK warning, critical or message, no library complaint
+        about something it did. The web engine's helper processes and the X server's extensions are not the
+        program's doing and are left out."""
+        for name in self._app_logs():
+            path = self.root / name
+            lines = path.read_text(errors="replace").splitlines() if path.exists() else []
+            noisy = [line for line in lines if PROGRAM_NOISE.search(line) and not FOREIGN_NOISE.search(line)]
+            check(not noisy, f"the program printed in {name}: {noisy[:5]}")
 
     def _spawn(self, argv, log_name, env=None):
         log = open(self.root / f"{log_name}.log", "ab")
@@ -218,7 +270,7 @@ class Session:
             return
         self.env["DISPLAY"] = self._start_xvfb()
         self.env["GDK_BACKEND"] = "x11"
-        self._spawn(["openbox", "--config-file", str(HERE / "openbox-rc.xml")], "openbox")
+        self._spawn(["openbox", "--config-file", str(HERE / self.window_manager)], "openbox")
 
     def _start_weston(self):
         """A Wayland compositor for the program, which gets no X display and picks its backend by itself.
@@ -308,6 +360,25 @@ class Session:
         defaults = "".join(f"{t}=e2e-browser.desktop\n" for t in types.strip(";").split(";"))
         (Path(self.env["XDG_CONFIG_HOME"]) / "mimeapps.list").write_text("[Default Applications]\n" + defaults)
 
+    def _start_program(self, args):
+        self.starts += 1
+        self.app = self._spawn([str(self.program)] + self._snapshot_args() + list(args),
+                               "app" if self.starts == 1 else f"app{self.starts}", env={**self.env, **self.extra_env})
+
+    def restart(self, *args):
+        """Quits the program as a user does (Ctrl+Q in its window) and starts it again with `args`."""
+        window = self.main_window()
+        self.xdotool("windowactivate", "--sync", window)
+        self.xdotool("key", "--clearmodifiers", "ctrl+q")
+        try:
+            self.app.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failure("Ctrl+Q did not quit the program") from None
+        # The engine's helper processes share the program's process group; the next start must not meet them.
+        group = self.app.pid
+        wait_for("the program's helper processes to end", lambda: not _group_alive(group), timeout=30)
+        self._start_program(args)
+
     def _snapshot_args(self):
         return ["--snapshot", str(self.snapshot)] if self.snapshot else []
 
@@ -331,6 +402,10 @@ class Session:
         fields = dict(line.split(":", 1) for line in Path(f"/proc/{self.app.pid}/status").read_text().splitlines())
         rss = int(fields["VmRSS"].split()[0])
         return rss, int(fields["Threads"]), len(os.listdir(f"/proc/{self.app.pid}/fd"))
+
+    def log_entries_raw(self, kind):
+        """The rest of the demo log's lines of one kind, as written."""
+        return [line[len(kind) + 1:] for line in self.demo_log() if line.startswith(kind + " ")]
 
     def opened(self):
         return self.opened_file.read_text().splitlines() if self.opened_file.exists() else []

@@ -219,6 +219,16 @@ class Item:
     def about_to_show(self, entry_id):
         self._call(self.menu_path(), MENU_INTERFACE, "AboutToShow", GLib.Variant("(i)", (entry_id,)), "(b)")
 
+    def open(self):
+        """Opens the menu as a panel does: announces it, reads it, and says it is open."""
+        menu = self.layout()
+        self.event(0, "opened")
+        return menu
+
+    def event(self, entry_id, name):
+        self._call(self.menu_path(), MENU_INTERFACE, "Event",
+                   GLib.Variant("(isvu)", (entry_id, name, GLib.Variant("s", ""), 0)), None)
+
     def click(self, entry_id):
         self._call(self.menu_path(), MENU_INTERFACE, "Event",
                    GLib.Variant("(isvu)", (entry_id, "clicked", GLib.Variant("s", ""), 0)),

@@ -222,7 +222,14 @@ def alt_space_hides_and_shows():
 
 
 def open_at_login_writes_and_removes_the_entry():
-    with Session() as session:
+    def prepare(session):
+        # Not installed: a copy installed on this machine (another test may install one meanwhile) is hidden from
+        # this session, so the entry must name the running program.
+        applications = Path(session.env["XDG_DATA_HOME"]) / "applications"
+        applications.mkdir(parents=True, exist_ok=True)
+        (applications / AUTOSTART_NAME).write_text("[Desktop Entry]\nType=Application\nName=Tidewick\nHidden=true\n")
+
+    with Session(prepare=prepare) as session:
         item = tray_item(session)
         entry_file = Path(session.env["XDG_CONFIG_HOME"]) / "autostart" / AUTOSTART_NAME
         login_state = lambda **how: entry_labelled(item.layout(**how), "Open at login").props.get("toggle-state")
@@ -255,8 +262,68 @@ def open_at_login_writes_and_removes_the_entry():
         check(login_state() == 0, "the check mark came back on opening the menu")
 
 
+def menu_moments():
+    """An open menu keeps its entries and their tasks while a refresh lands; the "Open at login" mark shows the
+    truth after a failed toggle; the entry runs the installed launcher's command."""
+    def prepare(session):
+        config = Path(session.env["XDG_CONFIG_HOME"])
+        (config / "autostart").write_text("a file where the autostart folder belongs")
+        # An installed copy and its launcher (the desktop only lists launchers whose program exists).
+        installed = session.root / "installed" / "bin" / "tidewick"
+        installed.parent.mkdir(parents=True)
+        installed.write_text("#!/bin/sh\n")
+        installed.chmod(0o755)
+        applications = Path(session.env["XDG_DATA_HOME"]) / "applications"
+        applications.mkdir(parents=True, exist_ok=True)
+        (applications / AUTOSTART_NAME).write_text(
+            f'[Desktop Entry]\nType=Application\nName=Tidewick\nExec="{session.root}/installed/bin/tidewick" %u\n')
+
+    before = {"today": "2026-12-16", "tasks": [{"id": "old-1", "title": "Old one", "date": "2026-12-16"},
+                                                {"id": "old-2", "title": "Old two", "date": "2026-12-16"}]}
+    after = {"today": "2026-12-16", "tasks": [{"id": "new-1", "title": "New one", "date": "2026-12-16"}]}
+    with Session(home_query="e2e=signin", tasks=json.dumps(before), prepare=prepare) as session:
+        item = tray_item(session)
+        settle("the label", item.label, "✦ 2")
+        shown = item.open().describe()
+        check(shown[1:3] == ["1. Old one", "2. Old two"], f"menu {shown!r}")
+
+        session.tasks_file.write_text(json.dumps(after))
+        check(session.run_second_instance("tidewick://join/ABCDEFGHIJ") == 0, "second instance failed")
+        settle("the label to follow the refresh", item.label, "✦ 1")
+        check(item.layout(about_to_show=False).describe() == shown, "the open menu changed under the user")
+        old_entry = task_entry(item.layout(about_to_show=False), "Old two")  # the open menu, not a new opening
+        item.about_to_show(old_entry.id)
+        item.click(entry_labelled(old_entry, "Mark done").id)
+        settle("the service to mark the old entry's task done", lambda: session.log_entries("DONE"), ["old-2"])
+        item.event(0, "closed")
+        settle("the menu to follow once closed", lambda: item.layout(about_to_show=False).describe()[1:2],
+               ["1. New one"])
+
+        main = session.main_window()
+        login_state = lambda: entry_labelled(item.layout(about_to_show=False), "Open at login").props.get(
+            "toggle-state")
+        choose(item, "Open at login")
+        alert = wait_for("the failure alert", lambda: next((w for w in session.visible_windows() if w != main), None))
+        check(login_state() == 0, "the mark shows a registration that failed")
+        session.xdotool("windowactivate", "--sync", alert)
+        session.xdotool("key", "Return")
+        wait_for("the alert to close", lambda: alert not in session.visible_windows())
+        check(login_state() == 0, "the mark shows a registration that failed")
+
+        (Path(session.env["XDG_CONFIG_HOME"]) / "autostart").unlink()
+        choose(item, "Open at login")
+        entry_file = Path(session.env["XDG_CONFIG_HOME"]) / "autostart" / AUTOSTART_NAME
+        wait_for("the autostart entry", entry_file.exists)
+        settle("the mark", login_state, 1)
+        keys = GLib.KeyFile()
+        keys.load_from_file(str(entry_file), GLib.KeyFileFlags.NONE)
+        exec_line = keys.get_string(GLib.KEY_FILE_DESKTOP_GROUP, "Exec")
+        check(exec_line == f'"{session.root}/installed/bin/tidewick"', f"Exec={exec_line}")
+
+
 if __name__ == "__main__":
     with Watcher() as watcher:
         run([signing_in_shows_count_and_ordered_menu, titles_show_literally, mark_done_removes_the_task,
              go_types_the_request_into_the_chat, crashed_page_comes_back_and_the_tray_keeps_working,
-             alt_space_hides_and_shows, open_at_login_writes_and_removes_the_entry])
+             alt_space_hides_and_shows, open_at_login_writes_and_removes_the_entry,
+             menu_moments])

@@ -74,6 +74,11 @@ class FakeWindow : public Window {
     visible = false;
     active = false;
   }
+  void hideApplication() override {
+    log.push_back("window.hideApplication");
+    visible = false;
+    active = false;
+  }
   void minimize() override {
     log.push_back("window.minimize");
     visible = false;

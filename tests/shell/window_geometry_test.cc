@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace tidewick {
@@ -23,6 +24,35 @@ TEST(WindowContentSizeTest, ScalesTheVisibleFrameWithinBounds) {
     const Size got = windowContentSize(visibleFrame);
     EXPECT_DOUBLE_EQ(got.width, expected.width) << name;
     EXPECT_DOUBLE_EQ(got.height, expected.height) << name;
+  }
+}
+
+TEST(RestoredWindowSizeTest, FitsAKeptSizeIntoTheScreenAsItIsNow) {
+  struct Row {
+    const char* name;
+    std::optional<Size> saved;
+    std::optional<Size> visibleFrame;
+    std::optional<Size> expected;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Row rows[] = {
+      {"fits: kept as it was", Size{1200, 800}, Size{1600, 1000}, Size{1200, 800}},
+      {"from a larger screen: both sides cut", Size{2400, 1400}, Size{1600, 1000}, Size{1600, 1000}},
+      {"too tall only: the width stays", Size{1000, 1300}, Size{1600, 1000}, Size{1000, 1000}},
+      {"exactly the area", Size{1600, 1000}, Size{1600, 1000}, Size{1600, 1000}},
+      {"no screen: kept as it was", Size{2400, 1400}, std::nullopt, Size{2400, 1400}},
+      {"an empty screen area is no screen", Size{1200, 800}, Size{0, 0}, Size{1200, 800}},
+      {"nothing kept", std::nullopt, Size{1600, 1000}, std::nullopt},
+      {"zero width kept", Size{0, 800}, Size{1600, 1000}, std::nullopt},
+      {"negative height kept", Size{1200, -5}, Size{1600, 1000}, std::nullopt},
+      {"not a number kept", Size{nan, 800}, Size{1600, 1000}, std::nullopt},
+  };
+  for (const auto& [name, saved, visibleFrame, expected] : rows) {
+    const std::optional<Size> got = restoredWindowSize(saved, visibleFrame);
+    ASSERT_EQ(got.has_value(), expected.has_value()) << name;
+    if (!got) continue;
+    EXPECT_DOUBLE_EQ(got->width, expected->width) << name;
+    EXPECT_DOUBLE_EQ(got->height, expected->height) << name;
   }
 }
 

@@ -227,6 +227,20 @@ void serveAttachment(SoupServerMessage* msg) {
   respond(msg, SOUP_STATUS_OK, "text/plain; charset=utf-8", "attachment from " + from + "\n");
 }
 
+// "/bounce?to=<url>" answers with a redirect to that URL: a site that sends the visitor back somewhere.
+void bounce(SoupServerMessage* msg) {
+  const char* query = g_uri_get_query(soup_server_message_get_uri(msg));
+  GHashTable* params = query ? g_uri_parse_params(query, -1, "&", G_URI_PARAMS_NONE, nullptr) : nullptr;
+  const char* to = params ? static_cast<const char*>(g_hash_table_lookup(params, "to")) : nullptr;
+  if (!to) {
+    respond(msg, SOUP_STATUS_BAD_REQUEST, kHtml, messagePage("Nowhere to go"));
+  } else {
+    soup_server_message_set_status(msg, SOUP_STATUS_FOUND, nullptr);
+    soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Location", to);
+  }
+  if (params) g_hash_table_unref(params);
+}
+
 void serveJoin(SoupServerMessage* msg, std::string_view code) {
   respond(msg, SOUP_STATUS_OK, kHtml, joinPage(validUtf8(code)));
 }
@@ -247,6 +261,9 @@ void handleRequest(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*
   constexpr std::string_view kJoinPrefix = "/join/";
 
   if (get && path == "/") {
+    // The user agent is no secret; the tests check what the program calls itself on the wire.
+    const char* agent = soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "User-Agent");
+    logLine(service, "AGENT " + validUtf8(agent ? agent : ""));
     serveApp(service, msg);
   } else if (post && path == "/signin") {
     signIn(service, msg);
@@ -260,6 +277,8 @@ void handleRequest(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*
     serveAttachment(msg);
   } else if (get && path == "/rendering") {
     respond(msg, SOUP_STATUS_OK, kHtml, renderingPage());
+  } else if (get && path == "/bounce") {
+    bounce(msg);
   } else if (get && path == "/api/tasks") {
     if (service.faults != nullptr && service.faults->serve(msg, false)) return;
     serveTasks(service, msg);

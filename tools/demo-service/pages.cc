@@ -245,6 +245,55 @@ constexpr std::string_view kScenarioRunner = R"html(<script>
       document.addEventListener('visibilitychange', report);
       report();
     },
+    // A focused text field whose keys the page logs, and numbered ways of leaving the page or opening others.
+    keys: function () {
+      const field = document.createElement('input');
+      field.id = 'e2e-field';
+      document.body.prepend(field);
+      field.focus();
+      const params = new URLSearchParams(location.search);
+      function blankLink(href) {
+        const link = document.createElement('a');
+        link.href = href;
+        link.target = '_blank';
+        document.body.appendChild(link);
+        link.click();
+      }
+      const ways = {
+        '1': function () { location.href = 'http://localhost:' + params.get('refused') + '/refused'; },
+        '2': function () { location.href = 'http://localhost:1/blocked'; },
+        '3': function () {
+          location.href = otherSite + '/bounce?to=' + encodeURIComponent(location.origin + '/?e2e=landed');
+        },
+        '4': function () {
+          const frame = document.createElement('iframe');
+          frame.src = otherSite + '/outside?from=frame';
+          document.body.appendChild(frame);
+        },
+        '5': function () { blankLink(otherSite + '/outside?from=blank'); },
+        '6': function () { blankLink(location.origin + '/outside?from=blank-service'); },
+      };
+      document.addEventListener('keydown', function (event) {
+        if (event.ctrlKey && event.key === 'z' && event.target === field) note('keydown:ctrl+z');
+        if (event.ctrlKey && event.key === 'r') note('keydown:ctrl+r');
+        if (!event.ctrlKey && !event.altKey && ways[event.key]) {
+          event.preventDefault();
+          note('way:' + event.key);
+          ways[event.key]();
+        }
+      });
+      note('keys-ready');
+    },
+    // Signs in when asked to; once signed in, "f" sends the page to an address of the service that fails.
+    failing: function () {
+      if (document.getElementById('signin-form')) return scenarios.signin();
+      const port = new URLSearchParams(location.search).get('refused');
+      document.addEventListener('keydown', function (event) {
+        if (event.key === 'f') location.href = location.protocol + '//' + location.hostname + ':' + port + '/failing';
+      });
+      note('failing-ready');
+    },
+    landed: function () { note('landed'); },
     media: function () {
       Promise.resolve()
         .then(function () { return navigator.mediaDevices.getUserMedia({audio: true, video: true}); })

@@ -1,0 +1,20 @@
+// The command line of the "Open at login" entry.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tidewick {
+
+/// One argument of a desktop entry's Exec line, quoted so that any path survives: reserved characters behind a
+/// backslash inside double quotes, and "%" doubled since it starts a field code.
+std::string quotedExecArgument(std::string_view argument);
+
+/// What the login entry runs. The installed launcher's command when the desktop has one (so the entry does not
+/// point at a copy that may go away, such as a build tree), without its field codes since nothing is opened at
+/// login; otherwise the running executable. A launcher command that is blank once the field codes are gone counts
+/// as none.
+std::string loginEntryExec(std::optional<std::string_view> launcherExec, std::string_view executable);
+
+}  // namespace tidewick
