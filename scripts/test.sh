@@ -11,9 +11,11 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
-# Under the sanitizers only what the unit-labelled tests need is built: the display-free logic and controller.
+# Under the sanitizers only what the unit-labelled tests need is built: the display-free logic, the controller and
+# the HTTP client with its worker.
 cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs" --target tidewick_unit_tests tidewick_controller_tests tidewick_demo_service_tests
+cmake --build --preset asan -j "$jobs" --target tidewick_unit_tests tidewick_controller_tests tidewick_demo_service_tests \
+  tidewick_gtk_tests
 ctest --preset asan -j "$jobs"
 
 # The fuzz targets over the core (clang): each replays its seeds and fuzzes for a few seconds.
