@@ -119,8 +119,6 @@ def main():
         generation += 1
         text, due = document(generation)
         session.tasks_file.write_text(text)
-        # Requests held by a slow fault end by their deadline; the last refresh decides the count.
-        time.sleep(1)
         tray.choose(item, "Refresh tasks")
         tray.settle("the final count", item.label, f"✦ {due}", timeout=120)
         check(session.app.poll() is None, "the program ended")
@@ -139,9 +137,13 @@ def main():
           f"fds {min(s[3] for s in samples)}..{max(s[3] for s in samples)} (after warm-up: threads "
           f"{min(s[2] for s in after)}..{max(s[2] for s in after)}, fds {min(s[3] for s in after)}..{max(s[3] for s in after)})")
     print(f"final tray count {due}, criticals {len(criticals)}")
-    ok = growth < 2048 and not criticals
-    ok = ok and max(s[2] for s in after) - min(s[2] for s in after) <= 2
-    ok = ok and max(s[3] for s in after) - min(s[3] for s in after) <= 2
+    # Flat: threads and descriptors come and go with requests in flight, but the last third of the run never needs
+    # more than the rest of it did after warm-up.
+    split = len(after) * 2 // 3
+    early, late = after[:max(split, 1)], after[max(split, 1):] or after[-1:]
+    flat = all(max(s[k] for s in late) <= max(s[k] for s in early) for k in (2, 3))
+    print(f"threads and fds flat (last third within the earlier highs): {flat}")
+    ok = growth < 2048 and not criticals and flat  # a wrong final count has raised already
     print("GOALS MET" if ok else "GOALS MISSED")
     return 0 if ok else 1
 
