@@ -7,13 +7,23 @@ namespace {
 
 using Job = std::function<void()>;
 
+// A job that throws (out of memory while publishing a long list) must not unwind through GLib's C frames; it has
+// changed nothing it could not finish, and the next refresh tries again.
+void runJob(gpointer data) {
+  try {
+    (*static_cast<Job*>(data))();
+  } catch (...) {
+    g_warning("tidewick: a main-loop job failed");
+  }
+}
+
 gboolean runOnce(gpointer data) {
-  (*static_cast<Job*>(data))();
+  runJob(data);
   return G_SOURCE_REMOVE;
 }
 
 gboolean runRepeatedly(gpointer data) {
-  (*static_cast<Job*>(data))();
+  runJob(data);
   return G_SOURCE_CONTINUE;
 }
 
