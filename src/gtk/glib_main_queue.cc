@@ -7,8 +7,8 @@ namespace {
 
 using Job = std::function<void()>;
 
-// A job that throws (out of memory while publishing a long list) must not unwind through GLib's C frames; it has
-// changed nothing it could not finish, and the next refresh tries again.
+// A job that throws (out of memory while publishing a long list) must not unwind through GLib's C frames; whatever
+// it left half done, the next refresh publishes again.
 void runJob(gpointer data) {
   try {
     (*static_cast<Job*>(data))();
