@@ -4,6 +4,7 @@ entries do to the service, the window and the login items."""
 import json
 import os
 import re
+import subprocess
 import signal
 from pathlib import Path
 
@@ -299,11 +300,18 @@ def menu_moments():
         settle("the menu to follow once closed", lambda: item.layout(about_to_show=False).describe()[1:2],
                ["1. New one"])
 
+        # With the main window closed, the failure alert still shows, on its own.
         main = session.main_window()
+        session.xdotool("windowactivate", "--sync", main)
+        session.xdotool("key", "--clearmodifiers", "ctrl+w")
+        wait_for("the window to hide", lambda: main not in session.visible_windows())
         login_state = lambda: entry_labelled(item.layout(about_to_show=False), "Open at login").props.get(
             "toggle-state")
         choose(item, "Open at login")
         alert = wait_for("the failure alert", lambda: next((w for w in session.visible_windows() if w != main), None))
+        transient = subprocess.run(["xprop", "-id", alert, "WM_TRANSIENT_FOR"], env=session.env,
+                                   capture_output=True, text=True, timeout=30).stdout
+        check("not found" in transient, f"the alert is attached to a window: {transient.strip()}")
         check(login_state() == 0, "the mark shows a registration that failed")
         session.xdotool("windowactivate", "--sync", alert)
         session.xdotool("key", "Return")
