@@ -6,7 +6,7 @@
 
 #include "app/app_delegate.h"
 #include "app/ports.h"
-#include "gtk/gobject_ptr.h"
+#include "net/glib_ptr.h"
 
 namespace tidewick::gtk {
 

@@ -5,7 +5,7 @@
 #include <keybinder.h>
 
 #include "gtk/ayatana_status_item.h"
-#include "gtk/gobject_ptr.h"
+#include "net/glib_ptr.h"
 #include "gtk/gtk_web_view.h"
 
 namespace tidewick::gtk {
@@ -63,11 +63,10 @@ void GtkDesktop::installMainMenu(const std::vector<MainMenu>& menus) {
         continue;
       }
       const std::string name = actionName(item.action);
-      GSimpleAction* action = g_simple_action_new(name.c_str(), nullptr);
-      g_signal_connect_data(action, "activate", G_CALLBACK(onMenuAction), new MenuActionTarget{controller, item.action},
-                            deleteMenuActionTarget, GConnectFlags(0));
-      g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action));
-      g_object_unref(action);
+      const ObjectPtr<GSimpleAction> action{g_simple_action_new(name.c_str(), nullptr)};
+      g_signal_connect_data(action.get(), "activate", G_CALLBACK(onMenuAction),
+                            new MenuActionTarget{controller, item.action}, deleteMenuActionTarget, GConnectFlags(0));
+      g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action.get()));
       const std::string detailed = "app." + name;
       g_menu_append(section.get(), item.title.c_str(), detailed.c_str());
       std::vector<const char*> accelerators;

@@ -1,5 +1,7 @@
 #include "gtk/gtk_dialogs.h"
 
+#include "net/glib_ptr.h"
+
 namespace tidewick::gtk {
 
 namespace {
@@ -158,15 +160,16 @@ void GtkDialogs::chooseFiles(bool multiple, std::function<void(std::optional<std
   using Chosen = std::function<void(std::optional<std::vector<std::string>>)>;
   g_signal_connect_data(
       chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+        const ObjectPtr<GtkNativeDialog> answered{dialog};  // the chooser lives until it is answered
         std::optional<std::vector<std::string>> files;
         if (response == GTK_RESPONSE_ACCEPT) {
           files.emplace();
-          GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
-          for (GSList* name = names; name; name = name->next) files->push_back(static_cast<char*>(name->data));
-          g_slist_free_full(names, g_free);
+          const SListPtr names{gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog))};
+          for (GSList* name = names.get(); name; name = name->next) {
+            files->push_back(GCharPtr(static_cast<char*>(name->data)).get());
+          }
         }
         (*static_cast<Chosen*>(data))(std::move(files));
-        g_object_unref(dialog);  // the chooser lives until it is answered
       }),
       new Chosen(std::move(chosen)), [](gpointer data, GClosure*) { delete static_cast<Chosen*>(data); },
       GConnectFlags(0));
@@ -185,15 +188,12 @@ void GtkDialogs::chooseSaveLocation(const std::string& suggestedName,
   using Chosen = std::function<void(std::optional<std::string>)>;
   g_signal_connect_data(
       chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+        const ObjectPtr<GtkNativeDialog> answered{dialog};  // the chooser lives until it is answered
         std::optional<std::string> path;
         if (response == GTK_RESPONSE_ACCEPT) {
-          if (char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-            path = name;
-            g_free(name);
-          }
+          if (const GCharPtr name{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))}) path = name.get();
         }
         (*static_cast<Chosen*>(data))(std::move(path));
-        g_object_unref(dialog);  // the chooser lives until it is answered
       }),
       new Chosen(std::move(chosen)), [](gpointer data, GClosure*) { delete static_cast<Chosen*>(data); },
       GConnectFlags(0));

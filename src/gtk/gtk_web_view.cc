@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "gtk/gobject_ptr.h"
+#include "net/glib_ptr.h"
 #include "gtk/rendering_facts.h"
 
 namespace tidewick::gtk {
@@ -90,60 +90,60 @@ GtkWebView::GtkWebView() {
   ObjectPtr<WebKitWebsitePolicies> policies{
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr)};
 
-  view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "settings", settings.get(),
-                                      "website-policies", policies.get(), nullptr));
-  g_object_ref_sink(view);
+  view.reset(
+      WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "settings",
+                                                     settings.get(), "website-policies", policies.get(), nullptr))));
   // The view paints no background of its own: where a page leaves its background open, the window's shows.
   const GdkRGBA transparent{0, 0, 0, 0};
-  webkit_web_view_set_background_color(view, &transparent);
+  webkit_web_view_set_background_color(view.get(), &transparent);
 }
 
-GtkWebView::~GtkWebView() { g_object_unref(view); }
+GtkWebView::~GtkWebView() = default;
 
 void GtkWebView::connect(AppDelegate& delegate) {
   controller = &delegate;
-  g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
-  g_signal_connect(view, "create", G_CALLBACK(onCreate), this);
-  g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), this);
-  g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), this);
-  g_signal_connect(view, "permission-request", G_CALLBACK(onPermissionRequest), this);
-  g_signal_connect(view, "run-file-chooser", G_CALLBACK(onRunFileChooser), this);
-  g_signal_connect(view, "script-dialog", G_CALLBACK(onScriptDialog), this);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
+  g_signal_connect(view.get(), "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  g_signal_connect(view.get(), "create", G_CALLBACK(onCreate), this);
+  g_signal_connect(view.get(), "load-changed", G_CALLBACK(onLoadChanged), this);
+  g_signal_connect(view.get(), "load-failed", G_CALLBACK(onLoadFailed), this);
+  g_signal_connect(view.get(), "permission-request", G_CALLBACK(onPermissionRequest), this);
+  g_signal_connect(view.get(), "run-file-chooser", G_CALLBACK(onRunFileChooser), this);
+  g_signal_connect(view.get(), "script-dialog", G_CALLBACK(onScriptDialog), this);
+  g_signal_connect(view.get(), "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
   // The context is this view's alone, so every download it reports is this view's.
-  g_signal_connect(webkit_web_view_get_context(view), "download-started", G_CALLBACK(onDownloadStarted), this);
+  g_signal_connect(webkit_web_view_get_context(view.get()), "download-started", G_CALLBACK(onDownloadStarted), this);
 }
 
 void GtkWebView::load(const std::string& url) {
-  webkit_web_view_load_uri(view, url.c_str());
+  webkit_web_view_load_uri(view.get(), url.c_str());
   if (clearMonitorSwitch) g_unsetenv(kMemoryMonitorSwitch);
   clearMonitorSwitch = false;
 }
 
-void GtkWebView::reload() { webkit_web_view_reload(view); }
+void GtkWebView::reload() { webkit_web_view_reload(view.get()); }
 
 std::optional<std::string> GtkWebView::currentUrl() {
-  const char* uri = webkit_web_view_get_uri(view);
+  const char* uri = webkit_web_view_get_uri(view.get());
   if (!uri) return std::nullopt;
   return std::string(uri);
 }
 
-bool GtkWebView::canGoBack() { return webkit_web_view_can_go_back(view); }
+bool GtkWebView::canGoBack() { return webkit_web_view_can_go_back(view.get()); }
 
-void GtkWebView::goBack() { webkit_web_view_go_back(view); }
+void GtkWebView::goBack() { webkit_web_view_go_back(view.get()); }
 
-double GtkWebView::zoom() { return webkit_web_view_get_zoom_level(view); }
+double GtkWebView::zoom() { return webkit_web_view_get_zoom_level(view.get()); }
 
-void GtkWebView::setZoom(double zoom) { webkit_web_view_set_zoom_level(view, zoom); }
+void GtkWebView::setZoom(double zoom) { webkit_web_view_set_zoom_level(view.get(), zoom); }
 
 void GtkWebView::evaluateScript(const std::string& script) {
-  webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+  webkit_web_view_evaluate_javascript(view.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
 }
 
 void GtkWebView::allCookies(std::function<void(std::vector<CookieRecord>)> answer) {
   WebKitCookieManager* cookies =
-      webkit_website_data_manager_get_cookie_manager(webkit_web_view_get_website_data_manager(view));
+      webkit_website_data_manager_get_cookie_manager(webkit_web_view_get_website_data_manager(view.get()));
   auto* pending = new std::function<void(std::vector<CookieRecord>)>(std::move(answer));
   webkit_cookie_manager_get_all_cookies(
       cookies, nullptr,
@@ -168,7 +168,7 @@ void GtkWebView::writeSnapshot(const std::string& path) {
     std::string path;
   };
   webkit_web_view_get_snapshot(
-      view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      view.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Job> job(static_cast<Job*>(data));
         cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
@@ -202,7 +202,7 @@ void GtkWebView::editingCommand(EditCommand command) {
     case EditCommand::Paste: name = WEBKIT_EDITING_COMMAND_PASTE; break;
     case EditCommand::SelectAll: name = WEBKIT_EDITING_COMMAND_SELECT_ALL; break;
   }
-  webkit_web_view_execute_editing_command(view, name);
+  webkit_web_view_execute_editing_command(view.get(), name);
 }
 
 // Navigation actions carry no frame information: they are let through here and a web link leaving the service

@@ -9,6 +9,7 @@
 
 #include "app/app_delegate.h"
 #include "app/ports.h"
+#include "net/glib_ptr.h"
 
 namespace tidewick::gtk {
 
@@ -19,7 +20,7 @@ class GtkWebView : public WebView {
 
   /// Connects the view's decision, dialog and load signals to the controller.
   void connect(AppDelegate& controller);
-  GtkWidget* widget() { return GTK_WIDGET(view); }
+  GtkWidget* widget() { return GTK_WIDGET(view.get()); }
 
   void load(const std::string& url) override;
   void reload() override;
@@ -45,7 +46,7 @@ class GtkWebView : public WebView {
   static void onDownloadStarted(WebKitWebContext*, WebKitDownload*, gpointer self);
   static gboolean onDecideDestination(WebKitDownload*, gchar* suggestedName, gpointer self);
 
-  WebKitWebView* view = nullptr;
+  ObjectPtr<WebKitWebView> view;
   AppDelegate* controller = nullptr;
   // A load counts as finished only when it did not fail; WebKit's own error page for a failed load doesn't either.
   bool loadFailed = false;

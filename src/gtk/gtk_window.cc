@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "gtk/gobject_ptr.h"
+#include "net/glib_ptr.h"
 #include "shell/window_geometry.h"
 
 namespace tidewick::gtk {

@@ -9,7 +9,7 @@
 
 #include "app/app_delegate.h"
 #include "shell/service_address.h"
-#include "gtk/gobject_ptr.h"
+#include "net/glib_ptr.h"
 #include "gtk/glib_main_queue.h"
 #include "gtk/glib_worker.h"
 #include "gtk/gtk_desktop.h"
@@ -83,16 +83,18 @@ void onToggle(GSimpleAction*, GVariant*, gpointer data) {
 bool forwardToggle(GApplication* application, const std::vector<std::string>& forwarded) {
   GError* error = nullptr;
   if (!g_application_register(application, nullptr, &error)) {
-    g_clear_error(&error);
+    const ErrorPtr dropped{error};
     return false;
   }
   if (!g_application_get_is_remote(application)) return false;
   const std::string action(kToggleAction);
   g_action_group_activate_action(G_ACTION_GROUP(application), action.c_str(), nullptr);
-  std::vector<GFile*> links;
-  for (std::size_t i = 1; i < forwarded.size(); ++i) links.push_back(g_file_new_for_commandline_arg(forwarded[i].c_str()));
-  if (!links.empty()) g_application_open(application, links.data(), static_cast<gint>(links.size()), "");
-  for (GFile* link : links) g_object_unref(link);
+  std::vector<ObjectPtr<GFile>> links;
+  std::vector<GFile*> files;
+  for (std::size_t i = 1; i < forwarded.size(); ++i) {
+    files.push_back(links.emplace_back(g_file_new_for_commandline_arg(forwarded[i].c_str())).get());
+  }
+  if (!files.empty()) g_application_open(application, files.data(), static_cast<gint>(files.size()), "");
   // The calls above only queue their messages.
   g_dbus_connection_flush_sync(g_application_get_dbus_connection(application), nullptr, nullptr);
   return true;
@@ -154,10 +156,9 @@ int main(int argc, char** argv) {
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), controller);
   g_signal_connect(application, "open", G_CALLBACK(onOpen), controller);
   const std::string toggleName(kToggleAction);
-  GSimpleAction* toggle = g_simple_action_new(toggleName.c_str(), nullptr);
-  g_signal_connect(toggle, "activate", G_CALLBACK(onToggle), controller);
-  g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(toggle));
-  g_object_unref(toggle);
+  const ObjectPtr<GSimpleAction> toggle{g_simple_action_new(toggleName.c_str(), nullptr)};
+  g_signal_connect(toggle.get(), "activate", G_CALLBACK(onToggle), controller);
+  g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(toggle.get()));
 
   // GApplication rejects options it does not know, "--snapshot" among them.
   const std::vector<std::string> forwarded = applicationArguments(arguments);

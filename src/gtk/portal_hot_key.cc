@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "gtk/gobject_ptr.h"
+#include "net/glib_ptr.h"
 
 namespace tidewick::gtk {
 namespace {
@@ -18,27 +18,26 @@ struct ProbeAnswer {
 
 void onVersionRead(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<ProbeAnswer> answer{static_cast<ProbeAnswer*>(data)};
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+  const VariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr)};
   std::optional<unsigned> version;
   if (reply) {
     GVariant* value = nullptr;
-    g_variant_get(reply, "(v)", &value);
+    g_variant_get(reply.get(), "(v)", &value);
+    const VariantPtr owned{value};
     if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) version = g_variant_get_uint32(value);
-    g_variant_unref(value);
-    g_variant_unref(reply);
   }
   answer->answered(version);
 }
 
 // The session handle comes as an object path, or as a string from portals that predate the documented type.
 std::string sessionHandle(GVariant* results) {
-  GVariant* value = g_variant_lookup_value(results, "session_handle", nullptr);
+  const VariantPtr value{g_variant_lookup_value(results, "session_handle", nullptr)};
   if (!value) return "";
   std::string handle;
-  if (g_variant_is_of_type(value, G_VARIANT_TYPE_OBJECT_PATH) || g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)) {
-    handle = g_variant_get_string(value, nullptr);
+  if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_OBJECT_PATH) ||
+      g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING)) {
+    handle = g_variant_get_string(value.get(), nullptr);
   }
-  g_variant_unref(value);
   return g_variant_is_object_path(handle.c_str()) ? handle : "";
 }
 
@@ -49,15 +48,14 @@ PortalHotKey::PortalHotKey(DisplayKind display, std::function<void(Activation)> 
 
 PortalHotKey::~PortalHotKey() {
   if (!bus) return;
-  if (responseSubscription) g_dbus_connection_signal_unsubscribe(bus, responseSubscription);
-  if (activatedSubscription) g_dbus_connection_signal_unsubscribe(bus, activatedSubscription);
-  g_object_unref(bus);
+  if (responseSubscription) g_dbus_connection_signal_unsubscribe(bus.get(), responseSubscription);
+  if (activatedSubscription) g_dbus_connection_signal_unsubscribe(bus.get(), activatedSubscription);
 }
 
 void PortalHotKey::probe(std::function<void(std::optional<unsigned>)> answered) {
   if (!bus) return answered(std::nullopt);
   // The portal may be started on demand by the bus; the call waits for that without holding up the program.
-  g_dbus_connection_call(bus, kPortalName, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
+  g_dbus_connection_call(bus.get(), kPortalName, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
                          g_variant_new("(ss)", kShortcutsInterface, "version"), G_VARIANT_TYPE("(v)"),
                          G_DBUS_CALL_FLAGS_NONE, -1, nullptr, onVersionRead, new ProbeAnswer{std::move(answered)});
 }
@@ -73,59 +71,54 @@ void PortalHotKey::bind() {
 }
 
 bool PortalHotKey::call(const char* method, GVariant* parameters, const std::string& token, ResponseHandler handler) {
-  g_variant_ref_sink(parameters);
-  const std::optional<std::string> path = portalRequestPath(g_dbus_connection_get_unique_name(bus), token);
-  if (!path) {
-    g_variant_unref(parameters);
-    return false;
-  }
-  if (responseSubscription) g_dbus_connection_signal_unsubscribe(bus, responseSubscription);
+  const VariantPtr owned{g_variant_ref_sink(parameters)};
+  const std::optional<std::string> path = portalRequestPath(g_dbus_connection_get_unique_name(bus.get()), token);
+  if (!path) return false;
+  if (responseSubscription) g_dbus_connection_signal_unsubscribe(bus.get(), responseSubscription);
   requestPath = *path;
   responseHandler = handler;
-  responseSubscription = g_dbus_connection_signal_subscribe(bus, kPortalName, kRequestInterface, "Response",
+  responseSubscription = g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kRequestInterface, "Response",
                                                             requestPath.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                                                             onResponse, this, nullptr);
-  g_dbus_connection_call(bus, kPortalName, kPortalPath, kShortcutsInterface, method, parameters,
+  g_dbus_connection_call(bus.get(), kPortalName, kPortalPath, kShortcutsInterface, method, parameters,
                          G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, onCallReturned, this);
-  g_variant_unref(parameters);
   return true;
 }
 
 void PortalHotKey::onCallReturned(GObject* source, GAsyncResult* result, gpointer data) {
   auto* self = static_cast<PortalHotKey*>(data);
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+  const VariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr)};
   if (!reply) {
     // Refused outright: no Response will come.
-    if (self->responseSubscription) g_dbus_connection_signal_unsubscribe(self->bus, self->responseSubscription);
+    if (self->responseSubscription) g_dbus_connection_signal_unsubscribe(self->bus.get(), self->responseSubscription);
     self->responseSubscription = 0;
     return;
   }
   const gchar* handle = nullptr;
-  g_variant_get(reply, "(&o)", &handle);
+  g_variant_get(reply.get(), "(&o)", &handle);
   // Portals older than the handle_token convention choose the path themselves: follow theirs.
   if (self->responseSubscription && self->requestPath != handle) {
-    g_dbus_connection_signal_unsubscribe(self->bus, self->responseSubscription);
+    g_dbus_connection_signal_unsubscribe(self->bus.get(), self->responseSubscription);
     self->requestPath = handle;
     self->responseSubscription = g_dbus_connection_signal_subscribe(
-        self->bus, kPortalName, kRequestInterface, "Response", handle, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onResponse,
+        self->bus.get(), kPortalName, kRequestInterface, "Response", handle, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onResponse,
         self, nullptr);
   }
-  g_variant_unref(reply);
 }
 
 void PortalHotKey::onResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                               GVariant* parameters, gpointer data) {
   auto* self = static_cast<PortalHotKey*>(data);
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
-  g_dbus_connection_signal_unsubscribe(self->bus, self->responseSubscription);
+  g_dbus_connection_signal_unsubscribe(self->bus.get(), self->responseSubscription);
   self->responseSubscription = 0;
   guint32 code = 0;
   GVariant* results = nullptr;
   g_variant_get(parameters, "(u@a{sv})", &code, &results);
+  const VariantPtr owned{results};
   const ResponseHandler handler = self->responseHandler;
   self->responseHandler = nullptr;
   if (handler) (self->*handler)(code, results);
-  g_variant_unref(results);
 }
 
 void PortalHotKey::onSessionCreated(guint32 code, GVariant* results) {
@@ -133,7 +126,7 @@ void PortalHotKey::onSessionCreated(guint32 code, GVariant* results) {
   if (code != 0) return;
   session = sessionHandle(results);
   if (session.empty()) return;
-  activatedSubscription = g_dbus_connection_signal_subscribe(bus, kPortalName, kShortcutsInterface, "Activated",
+  activatedSubscription = g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kShortcutsInterface, "Activated",
                                                              kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                                                              onActivated, this, nullptr);
   const std::string token = portalToken(++serial);
@@ -165,13 +158,13 @@ void PortalHotKey::onActivated(GDBusConnection*, const gchar*, const gchar*, con
   guint64 timestamp = 0;
   GVariant* options = nullptr;
   g_variant_get(parameters, "(&o&st@a{sv})", &sessionPath, &id, &timestamp, &options);
+  const VariantPtr owned{options};
   if (self->session == sessionPath && kPortalShortcutId == id) {
     Activation by{portalPressTime(self->display, timestamp), ""};
     const gchar* token = nullptr;
     if (g_variant_lookup(options, "activation_token", "&s", &token)) by.token = token;
     self->pressed(by);
   }
-  g_variant_unref(options);
 }
 
 }  // namespace tidewick::gtk

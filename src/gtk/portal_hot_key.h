@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/ports.h"
+#include "net/glib_ptr.h"
 #include "shell/hot_key.h"
 
 namespace tidewick::gtk {
@@ -42,7 +43,7 @@ class PortalHotKey {
 
   DisplayKind display;
   std::function<void(Activation)> pressed;
-  GDBusConnection* bus = nullptr;
+  ObjectPtr<GDBusConnection> bus;
   unsigned serial = 0;
   // The one call waiting for its Response.
   std::string requestPath;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gtk/gobject_ptr.h"
+#include "net/glib_ptr.h"
 
 namespace tidewick::gtk {
 namespace {

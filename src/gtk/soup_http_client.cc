@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "gtk/gobject_ptr.h"
+#include "net/glib_ptr.h"
 
 namespace tidewick::gtk {
 

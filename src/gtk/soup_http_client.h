@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "app/ports.h"
+#include "net/glib_ptr.h"
 
 namespace tidewick::gtk {
 

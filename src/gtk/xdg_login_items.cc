@@ -4,7 +4,7 @@
 #include <gio/gio.h>
 #include <glib/gstdio.h>
 
-#include "gtk/gobject_ptr.h"
+#include "net/glib_ptr.h"
 #include "tray/login_entry.h"
 
 namespace tidewick::gtk {

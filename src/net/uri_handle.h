@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/gchar_ptr.h"
+#include "net/glib_ptr.h"
 
 namespace tidewick {
 

@@ -115,7 +115,9 @@ thread_local std::vector<OrderKey> DueCollector::keys_;
 
 }  // namespace
 
-bool isDue(const Task& task, std::string_view today) { return task.date && dueOnComposed(toNFC(*task.date), toNFC(today)); }
+bool isDue(const Task& task, std::string_view today) {
+  return task.date && dueOnComposed(toNFC(*task.date), toNFC(today));
+}
 
 std::vector<Task> dueTasks(std::vector<Task> tasks, std::string_view today) {
   std::erase_if(tasks, [today](const Task& task) { return !isDue(task, today); });

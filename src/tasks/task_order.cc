@@ -145,7 +145,8 @@ std::vector<std::uint32_t> radixOrder(std::span<const OrderKey> keys) {
 std::vector<std::uint32_t> comparisonOrder(std::span<const OrderKey> keys) {
   std::vector<std::uint32_t> order(keys.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keyBefore(keys[a], keys[b]); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return keyBefore(keys[a], keys[b]); });
   return order;
 }
 

@@ -163,23 +163,58 @@ TEST(TaskFeedTest, TitleCountsEveryDueTask) {
 // The refresh decodes views, keeps the due ones and orders them by precomputed keys; on generated documents it must
 // publish exactly what the readable steps give: decode the whole list, dueTasks, a stable sort by orderedBefore.
 // The generator mixes what the fast path treats apart: ASCII and composed or decomposed dates (raw and escaped),
-// dates that are prefixes of others (also by a NUL) or longer than 16 bytes, absent, null and empty dates, more distinct priority
-// texts than the rank memo keeps, and now and then a task that rejects the whole document.
+// dates that are prefixes of others (also by a NUL) or longer than 16 bytes, absent, null and empty dates, more
+// distinct priority texts than the rank memo keeps, and now and then a task that rejects the whole document.
 TEST(TaskFeedTest, FastPathMatchesTheReadableSteps) {
   // JSON text of a member's value; empty means the member is left out.
-  const std::vector<std::string> dates = {
-      "", "null", R"("")", R"("2026-12-16")", R"("2026-12-15")", R"("2026-12-1")", R"("2026-12-17")",
-      R"("2026-12-160")", R"("2025-01-01")", R"("2026-12-16T09:30:00Z")", R"("2026-12-16T09:30:00")",
-      R"("2026-12-16 09:30:00 extra")", R"("\u00e9")", R"("e\u0301")", "\"e\xcc\x81\"", "\"\xc3\xa9t\xc3\xa9\"",
-      R"("f")", R"("z")", R"("\u212b")", R"("\u00c5")", R"("\ud83d\ude00")", R"("2026-\u00e9-16")",
-      R"("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301")", R"("\u0000")", R"("\u0000\u0000")",
-      R"("2026-12-1\u0000")", R"("0")"};
-  const std::vector<std::string> todays = {R"("2026-12-16")", R"("")", R"("\u00e9")", R"("e\u0301")",
+  const std::vector<std::string> dates = {"",
+                                          "null",
+                                          R"("")",
+                                          R"("2026-12-16")",
+                                          R"("2026-12-15")",
+                                          R"("2026-12-1")",
+                                          R"("2026-12-17")",
+                                          R"("2026-12-160")",
+                                          R"("2025-01-01")",
+                                          R"("2026-12-16T09:30:00Z")",
+                                          R"("2026-12-16T09:30:00")",
+                                          R"("2026-12-16 09:30:00 extra")",
+                                          R"("\u00e9")",
+                                          R"("e\u0301")",
+                                          "\"e\xcc\x81\"",
+                                          "\"\xc3\xa9t\xc3\xa9\"",
+                                          R"("f")",
+                                          R"("z")",
+                                          R"("\u212b")",
+                                          R"("\u00c5")",
+                                          R"("\ud83d\ude00")",
+                                          R"("2026-\u00e9-16")",
+                                          R"("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301")",
+                                          R"("\u0000")",
+                                          R"("\u0000\u0000")",
+                                          R"("2026-12-1\u0000")",
+                                          R"("0")"};
+  const std::vector<std::string> todays = {R"("2026-12-16")",           R"("")",  R"("\u00e9")", R"("e\u0301")",
                                            R"("2026-12-16T10:00:00Z")", R"("z")", R"("\u00c5")"};
-  const std::vector<std::string> priorities = {
-      "",        "null",       R"("")",        R"("High")",      R"("must")",  R"("not high")", R"("Due TODAY")",
-      R"("Low")", R"("\u00c9T\u00c9 HIGH")", R"("H\u0130GH")", R"("p1")", R"("p2")", R"("p3")", R"("p4")",
-      R"("p5")", R"("p6")", R"("p7")", R"("p8 high")", R"("p9 must")"};
+  const std::vector<std::string> priorities = {"",
+                                               "null",
+                                               R"("")",
+                                               R"("High")",
+                                               R"("must")",
+                                               R"("not high")",
+                                               R"("Due TODAY")",
+                                               R"("Low")",
+                                               R"("\u00c9T\u00c9 HIGH")",
+                                               R"("H\u0130GH")",
+                                               R"("p1")",
+                                               R"("p2")",
+                                               R"("p3")",
+                                               R"("p4")",
+                                               R"("p5")",
+                                               R"("p6")",
+                                               R"("p7")",
+                                               R"("p8 high")",
+                                               R"("p9 must")"};
   std::mt19937 random(20261216);
   const auto pick = [&](const std::vector<std::string>& from) {
     return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];

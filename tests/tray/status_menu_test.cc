@@ -218,7 +218,8 @@ TEST(StatusMenuBuildTest, ListsAtMost25TasksButCountsAll) {
   }
   EXPECT_EQ(entryTitled(menu, "26. T26"), nullptr);
   // The commands follow the last task entry, after a separator.
-  const auto show = std::find_if(menu.begin(), menu.end(), [](const MenuEntry& e) { return e.action == MenuAction::Show; });
+  const auto show =
+      std::find_if(menu.begin(), menu.end(), [](const MenuEntry& e) { return e.action == MenuAction::Show; });
   ASSERT_NE(show, menu.end());
   EXPECT_EQ(show->title, "Open Tidewick  (Alt+Space)");
   EXPECT_TRUE(std::prev(show)->separator);

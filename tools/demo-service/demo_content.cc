@@ -3,8 +3,9 @@
 #include <glib.h>
 #include <simdjson.h>
 
-#include "tray/chat_script.h"
+#include "net/glib_ptr.h"
 #include "tasks/task_decoder.h"
+#include "tray/chat_script.h"
 
 namespace tidewick {
 namespace {
@@ -69,12 +70,9 @@ bool isIsoDate(std::string_view text) {
 }
 
 std::string localToday() {
-  GDateTime* now = g_date_time_new_now_local();
-  gchar* text = g_date_time_format(now, "%Y-%m-%d");
-  std::string today = text;
-  g_free(text);
-  g_date_time_unref(now);
-  return today;
+  const DateTimePtr now{g_date_time_new_now_local()};
+  const GCharPtr text{g_date_time_format(now.get(), "%Y-%m-%d")};
+  return text.get();
 }
 
 std::string addDays(std::string_view date, int days) {

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "net/glib_ptr.h"
+
 namespace tidewick {
 namespace {
 
@@ -315,10 +317,8 @@ constexpr std::string_view kScenarioRunner = R"html(<script>
 )html";
 
 std::string escaped(std::string_view text) {
-  gchar* markup = g_markup_escape_text(text.data(), static_cast<gssize>(text.size()));
-  std::string result = markup;
-  g_free(markup);
-  return result;
+  const GCharPtr markup{g_markup_escape_text(text.data(), static_cast<gssize>(text.size()))};
+  return markup.get();
 }
 
 // Replaces every `placeholder` in `page`; the values are inserted as they are.
