@@ -12,6 +12,11 @@
 namespace tidewick::gtk {
 namespace {
 
+struct CookieFree {
+  void operator()(SoupCookie* cookie) const { soup_cookie_free(cookie); }
+};
+using CookiePtr = std::unique_ptr<SoupCookie, CookieFree>;
+
 constexpr const char* kMemoryMonitorSwitch = "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR";
 constexpr const char* kApplicationNameForUserAgent = "Version/18.0 Safari/605.1.15 TidewickMac/1.0";
 
@@ -150,14 +155,15 @@ void GtkWebView::allCookies(std::function<void(std::vector<CookieRecord>)> answe
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::function<void(std::vector<CookieRecord>)>> reply(
             static_cast<std::function<void(std::vector<CookieRecord>)>*>(data));
-        GList* list = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
+        const ListPtr list{
+            webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr)};
         std::vector<CookieRecord> records;
-        for (GList* item = list; item; item = item->next) {
-          auto* cookie = static_cast<SoupCookie*>(item->data);
-          records.push_back(CookieRecord{soup_cookie_get_name(cookie), soup_cookie_get_value(cookie),
-                                         soup_cookie_get_domain(cookie), soup_cookie_get_secure(cookie) != FALSE});
+        for (GList* item = list.get(); item; item = item->next) {
+          const CookiePtr cookie{static_cast<SoupCookie*>(item->data)};
+          records.push_back(CookieRecord{soup_cookie_get_name(cookie.get()), soup_cookie_get_value(cookie.get()),
+                                         soup_cookie_get_domain(cookie.get()),
+                                         soup_cookie_get_secure(cookie.get()) != FALSE});
         }
-        g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
         (*reply)(std::move(records));
       },
       pending);
@@ -325,9 +331,10 @@ void GtkWebView::onDownloadStarted(WebKitWebContext*, WebKitDownload* download, 
 gboolean GtkWebView::onDecideDestination(WebKitDownload* download, gchar* suggestedName, gpointer self) {
   // Answered later: the download waits until it has a destination or is cancelled, so nothing is written before
   // the user chose where.
-  g_object_ref(download);
+  auto held = std::make_shared<ObjectPtr<WebKitDownload>>(WEBKIT_DOWNLOAD(g_object_ref(download)));
   static_cast<GtkWebView*>(self)->controller->chooseDownloadDestination(
-      suggestedName ? suggestedName : "", [download](std::optional<std::string> path) {
+      suggestedName ? suggestedName : "", [held](std::optional<std::string> path) {
+        WebKitDownload* download = held->get();
         GCharPtr uri{path ? g_filename_to_uri(path->c_str(), nullptr, nullptr) : nullptr};
         if (uri) {
           // The save dialog has already asked before replacing a file.
@@ -336,16 +343,17 @@ gboolean GtkWebView::onDecideDestination(WebKitDownload* download, gchar* sugges
         } else {
           webkit_download_cancel(download);
         }
-        g_object_unref(download);
       });
   return TRUE;
 }
 
 gboolean GtkWebView::onRunFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer self) {
-  g_object_ref(request);
+  auto held = std::make_shared<ObjectPtr<WebKitFileChooserRequest>>(
+      WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request)));
   static_cast<GtkWebView*>(self)->controller->runOpenPanel(
       webkit_file_chooser_request_get_select_multiple(request),
-      [request](std::optional<std::vector<std::string>> files) {
+      [held](std::optional<std::vector<std::string>> files) {
+        WebKitFileChooserRequest* request = held->get();
         if (files) {
           std::vector<const char*> paths;
           for (const std::string& file : *files) paths.push_back(file.c_str());
@@ -354,7 +362,6 @@ gboolean GtkWebView::onRunFileChooser(WebKitWebView*, WebKitFileChooserRequest* 
         } else {
           webkit_file_chooser_request_cancel(request);
         }
-        g_object_unref(request);
       });
   return TRUE;
 }

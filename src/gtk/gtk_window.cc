@@ -53,12 +53,12 @@ GtkMainWindow::GtkMainWindow(GtkApplication* application, const WindowSettings& 
   // A size kept from an earlier run wins over the computed one, as far as the screen has room for it; the window
   // is centred either way.
   std::optional<Size> saved;
-  GKeyFile* keyFile = g_key_file_new();
+  const KeyFilePtr keyFileFile{g_key_file_new()};
+  GKeyFile* keyFile = keyFileFile.get();
   if (g_key_file_load_from_file(keyFile, frameFile.c_str(), G_KEY_FILE_NONE, nullptr)) {
     saved = Size{static_cast<double>(g_key_file_get_integer(keyFile, frameName.c_str(), "width", nullptr)),
                  static_cast<double>(g_key_file_get_integer(keyFile, frameName.c_str(), "height", nullptr))};
   }
-  g_key_file_unref(keyFile);
   if (const std::optional<Size> restored = restoredWindowSize(saved, workArea)) {
     width = static_cast<int>(std::lround(restored->width));
     height = static_cast<int>(std::lround(restored->height));
@@ -99,8 +99,8 @@ void GtkMainWindow::hide() {
 }
 
 void GtkMainWindow::hideApplication() {
-  GList* toplevels = gtk_window_list_toplevels();
-  for (GList* item = toplevels; item; item = item->next) {
+  const ListPtr toplevels{gtk_window_list_toplevels()};
+  for (GList* item = toplevels.get(); item; item = item->next) {
     GtkWidget* other = GTK_WIDGET(item->data);
     // Menus and tooltips are pop-ups and go away by themselves; a tray icon's window is not on screen as a window.
     if (other == GTK_WIDGET(window) || !gtk_widget_get_mapped(other) ||
@@ -111,7 +111,6 @@ void GtkMainWindow::hideApplication() {
     hiddenWithApplication.push_back(other);
     gtk_widget_hide(other);
   }
-  g_list_free(toplevels);
   hide();
 }
 
@@ -127,11 +126,10 @@ bool GtkMainWindow::isVisible() {
 
 bool GtkMainWindow::isActive() {
   bool active = false;
-  GList* toplevels = gtk_window_list_toplevels();
-  for (GList* item = toplevels; item && !active; item = item->next) {
+  const ListPtr toplevels{gtk_window_list_toplevels()};
+  for (GList* item = toplevels.get(); item && !active; item = item->next) {
     active = gtk_window_is_active(GTK_WINDOW(item->data));
   }
-  g_list_free(toplevels);
   if (active) return true;
   return lastFocusLoss != 0 && g_get_monotonic_time() - lastFocusLoss < kGrabFocusLossMicroseconds;
 }
@@ -141,14 +139,14 @@ void GtkMainWindow::saveFrame() {
   int width = 0;
   int height = 0;
   gtk_window_get_size(window, &width, &height);
-  GKeyFile* keyFile = g_key_file_new();
+  const KeyFilePtr keyFileFile{g_key_file_new()};
+  GKeyFile* keyFile = keyFileFile.get();
   g_key_file_load_from_file(keyFile, frameFile.c_str(), G_KEY_FILE_NONE, nullptr);
   g_key_file_set_integer(keyFile, frameName.c_str(), "width", width);
   g_key_file_set_integer(keyFile, frameName.c_str(), "height", height);
   GCharPtr directory{g_path_get_dirname(frameFile.c_str())};
   g_mkdir_with_parents(directory.get(), 0700);
   g_key_file_save_to_file(keyFile, frameFile.c_str(), nullptr);
-  g_key_file_unref(keyFile);
 }
 
 gboolean GtkMainWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {

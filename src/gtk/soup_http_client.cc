@@ -51,7 +51,7 @@ void SoupHttpClient::Exchange::start(int timeoutSeconds) {
   // One deadline for the whole exchange, queueing and a slow body included: libsoup's own time-out restarts at
   // every read and a server dripping a byte now and then never meets it.
   deadline = g_timeout_add(static_cast<guint>(std::max(timeoutSeconds, 1)) * 1000u, onDeadline, this);
-  soup_session_send_async(client->session, message.get(), G_PRIORITY_DEFAULT, cancellable.get(), onSent, this);
+  soup_session_send_async(client->session.get(), message.get(), G_PRIORITY_DEFAULT, cancellable.get(), onSent, this);
 }
 
 void SoupHttpClient::Exchange::readNext() {
@@ -157,7 +157,7 @@ void SoupHttpClient::Exchange::onClosed(GObject* source, GAsyncResult* result, g
 // "Mark done" until their deadlines; a few more keep the user's actions moving meanwhile.
 SoupHttpClient::SoupHttpClient() : session(soup_session_new_with_options("max-conns-per-host", 8, nullptr)) {
   // No cookie jar: libsoup adds none unless asked. No content decoder: an inflated body would escape the limit.
-  soup_session_remove_feature_by_type(session, SOUP_TYPE_CONTENT_DECODER);
+  soup_session_remove_feature_by_type(session.get(), SOUP_TYPE_CONTENT_DECODER);
 }
 
 SoupHttpClient::~SoupHttpClient() {
@@ -165,7 +165,6 @@ SoupHttpClient::~SoupHttpClient() {
   // Cancelled exchanges still have a step pending that refers to this client; they end within a few iterations.
   const gint64 end = g_get_monotonic_time() + G_USEC_PER_SEC;
   while (!inFlight.empty() && g_get_monotonic_time() < end) g_main_context_iteration(nullptr, FALSE);
-  g_object_unref(session);
 }
 
 void SoupHttpClient::shutdown() {
@@ -195,9 +194,8 @@ void SoupHttpClient::send(HttpRequest request, std::function<void(HttpResponse)>
   SoupMessageHeaders* headers = soup_message_get_request_headers(message);
   for (const auto& [name, value] : request.headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
   if (!request.body.empty()) {
-    GBytes* bytes = g_bytes_new(request.body.data(), request.body.size());
-    soup_message_set_request_body_from_bytes(message, nullptr, bytes);
-    g_bytes_unref(bytes);
+    const BytesPtr bytes{g_bytes_new(request.body.data(), request.body.size())};
+    soup_message_set_request_body_from_bytes(message, nullptr, bytes.get());
   }
   exchange->start(request.timeoutSeconds);
 }

@@ -23,7 +23,7 @@ class SoupHttpClient : public HttpClient {
 
  private:
   struct Exchange;
-  SoupSession* session;
+  ObjectPtr<SoupSession> session;
   std::unordered_set<Exchange*> inFlight;
   bool stopped = false;
 };

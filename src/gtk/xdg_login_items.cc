@@ -22,26 +22,26 @@ std::string XdgLoginItems::entryPath() const {
 }
 
 LoginItemStatus XdgLoginItems::status() {
-  GKeyFile* entry = g_key_file_new();
+  const KeyFilePtr entryFile{g_key_file_new()};
+  GKeyFile* entry = entryFile.get();
   LoginItemStatus result = LoginItemStatus::NotRegistered;
   if (g_key_file_load_from_file(entry, entryPath().c_str(), G_KEY_FILE_NONE, nullptr) &&
       !g_key_file_get_boolean(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr)) {
     result = LoginItemStatus::Enabled;
   }
-  g_key_file_unref(entry);
   return result;
 }
 
 std::optional<std::string> XdgLoginItems::registerItem() {
   // An installed launcher is found through the XDG data folders by its name.
   std::optional<std::string> launcherExec;
-  if (GDesktopAppInfo* launcher = g_desktop_app_info_new(kEntryName)) {
-    GCharPtr exec{g_desktop_app_info_get_string(launcher, G_KEY_FILE_DESKTOP_KEY_EXEC)};
+  if (const ObjectPtr<GDesktopAppInfo> launcher{g_desktop_app_info_new(kEntryName)}) {
+    GCharPtr exec{g_desktop_app_info_get_string(launcher.get(), G_KEY_FILE_DESKTOP_KEY_EXEC)};
     if (exec) launcherExec = exec.get();
-    g_object_unref(launcher);
   }
   const std::string exec = loginEntryExec(launcherExec, executable);
-  GKeyFile* entry = g_key_file_new();
+  const KeyFilePtr entryFile{g_key_file_new()};
+  GKeyFile* entry = entryFile.get();
   g_key_file_set_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE, "Application");
   g_key_file_set_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME, "Tidewick");
   g_key_file_set_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, exec.c_str());
@@ -49,7 +49,6 @@ std::optional<std::string> XdgLoginItems::registerItem() {
   g_key_file_set_boolean(entry, G_KEY_FILE_DESKTOP_GROUP, "X-GNOME-Autostart-enabled", TRUE);
   gsize length = 0;
   GCharPtr text{g_key_file_to_data(entry, &length, nullptr)};
-  g_key_file_unref(entry);
 
   const std::string path = entryPath();
   GCharPtr directory{g_path_get_dirname(path.c_str())};
@@ -59,22 +58,16 @@ std::optional<std::string> XdgLoginItems::registerItem() {
   }
   // Written to a temporary file and renamed, so a half-written entry never exists.
   if (!g_file_set_contents(path.c_str(), text.get(), static_cast<gssize>(length), &error)) {
-    std::string description = error->message;
-    g_error_free(error);
-    return description;
+    return std::string(ErrorPtr(error)->message);
   }
   return std::nullopt;
 }
 
 std::optional<std::string> XdgLoginItems::unregisterItem() {
-  GFile* file = g_file_new_for_path(entryPath().c_str());
+  const ObjectPtr<GFile> file{g_file_new_for_path(entryPath().c_str())};
   GError* error = nullptr;
-  const bool removed = g_file_delete(file, nullptr, &error);
-  g_object_unref(file);
-  if (removed) return std::nullopt;
-  std::string description = error->message;
-  g_error_free(error);
-  return description;
+  if (g_file_delete(file.get(), nullptr, &error)) return std::nullopt;
+  return std::string(ErrorPtr(error)->message);
 }
 
 }  // namespace tidewick::gtk

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "demo_content.h"
+#include "net/glib_ptr.h"
 #include "faults.h"
 #include "tray/chat_script.h"
 #include "pages.h"
@@ -45,9 +46,8 @@ void logLine(Service& service, std::string_view line) {
 }
 
 std::string takeString(gchar* text) {
-  std::string result = text != nullptr ? text : "";
-  g_free(text);
-  return result;
+  const GCharPtr owned{text};
+  return owned ? owned.get() : "";
 }
 
 // Log lines and pages need UTF-8; a request may carry any bytes.
@@ -88,12 +88,10 @@ void redirectHome(SoupServerMessage* msg) {
 }
 
 std::string requestBody(SoupServerMessage* msg) {
-  GBytes* bytes = soup_message_body_flatten(soup_server_message_get_request_body(msg));
+  const BytesPtr bytes{soup_message_body_flatten(soup_server_message_get_request_body(msg))};
   gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string body(data != nullptr ? data : "", size);
-  g_bytes_unref(bytes);
-  return body;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  return std::string(data != nullptr ? data : "", size);
 }
 
 // The session tokens this request presents that this process issued.
@@ -126,9 +124,8 @@ void startSession(Service& service, SoupServerMessage* msg, const std::string& n
 void signIn(Service& service, SoupServerMessage* msg) {
   std::string name;
   const std::string body = requestBody(msg);
-  if (GHashTable* form = soup_form_decode(body.c_str())) {
-    if (const auto* value = static_cast<const char*>(g_hash_table_lookup(form, "name"))) name = validUtf8(value);
-    g_hash_table_unref(form);
+  if (const HashTablePtr form{soup_form_decode(body.c_str())}) {
+    if (const auto* value = static_cast<const char*>(g_hash_table_lookup(form.get(), "name"))) name = validUtf8(value);
   }
   startSession(service, msg, name);
   redirectHome(msg);
@@ -162,12 +159,11 @@ void serveTasks(Service& service, SoupServerMessage* msg) {
   gsize length = 0;
   GError* error = nullptr;
   if (!g_file_get_contents(service.tasksPath->c_str(), &contents, &length, &error)) {
-    g_printerr("tidewick-demo-service: cannot read the task document: %s\n", error->message);
-    g_clear_error(&error);
+    g_printerr("tidewick-demo-service: cannot read the task document: %s\n", ErrorPtr(error)->message);
     return respond(msg, SOUP_STATUS_INTERNAL_SERVER_ERROR, kJson, "{}");
   }
+  const GCharPtr owned{contents};
   const std::string body = withoutDoneTasks(std::string_view(contents, length), service.done);
-  g_free(contents);
   respond(msg, SOUP_STATUS_OK, kJson, body);
 }
 
@@ -212,14 +208,13 @@ void receiveNote(Service& service, SoupServerMessage* msg) {
 void serveAttachment(SoupServerMessage* msg) {
   std::string from = "unknown";
   if (const char* query = g_uri_get_query(soup_server_message_get_uri(msg))) {
-    if (GHashTable* params = soup_form_decode(query)) {
-      const auto* value = static_cast<const char*>(g_hash_table_lookup(params, "from"));
+    if (const HashTablePtr params{soup_form_decode(query)}) {
+      const auto* value = static_cast<const char*>(g_hash_table_lookup(params.get(), "from"));
       const std::string_view text = value != nullptr ? value : "";
       if (!text.empty() && text.size() <= 40 &&
           text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-") == text.npos) {
         from = text;
       }
-      g_hash_table_unref(params);
     }
   }
   soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Content-Disposition",
@@ -230,15 +225,14 @@ void serveAttachment(SoupServerMessage* msg) {
 // "/bounce?to=<url>" answers with a redirect to that URL: a site that sends the visitor back somewhere.
 void bounce(SoupServerMessage* msg) {
   const char* query = g_uri_get_query(soup_server_message_get_uri(msg));
-  GHashTable* params = query ? g_uri_parse_params(query, -1, "&", G_URI_PARAMS_NONE, nullptr) : nullptr;
-  const char* to = params ? static_cast<const char*>(g_hash_table_lookup(params, "to")) : nullptr;
+  const HashTablePtr params{query ? g_uri_parse_params(query, -1, "&", G_URI_PARAMS_NONE, nullptr) : nullptr};
+  const char* to = params ? static_cast<const char*>(g_hash_table_lookup(params.get(), "to")) : nullptr;
   if (!to) {
     respond(msg, SOUP_STATUS_BAD_REQUEST, kHtml, messagePage("Nowhere to go"));
   } else {
     soup_server_message_set_status(msg, SOUP_STATUS_FOUND, nullptr);
     soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Location", to);
   }
-  if (params) g_hash_table_unref(params);
 }
 
 void serveJoin(SoupServerMessage* msg, std::string_view code) {
@@ -331,16 +325,12 @@ struct Options {
   gchar* tlsKey = nullptr;
   gchar* tlsPortFile = nullptr;
 
+  // GOption fills in plain pointers, which the options then own.
   ~Options() {
-    g_free(signInAs);
-    g_free(controlPortFile);
-    g_free(tlsCertificate);
-    g_free(tlsKey);
-    g_free(tlsPortFile);
-    g_free(portFile);
-    g_free(logPath);
-    g_free(tasksPath);
-    g_free(today);
+    for (gchar* text : {signInAs, controlPortFile, tlsCertificate, tlsKey, tlsPortFile, portFile, logPath, tasksPath,
+                        today}) {
+      const GCharPtr owned{text};
+    }
   }
 };
 
