@@ -111,6 +111,7 @@ bool GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {
     const bool grabbed = keybinder_bind(
         "<Alt>space",
         [](const char*, void* self) {
+          GtkMainWindow::noteGrabbedKeyPress();
           static_cast<GtkDesktop*>(self)->hotKeyPressed(Activation{keybinder_get_current_event_time(), ""});
         },
         this);

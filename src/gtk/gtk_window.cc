@@ -17,8 +17,9 @@ namespace {
 // this recently still counts as the one in use.
 constexpr gint64 kGrabFocusLossMicroseconds = 250 * 1000;
 
-// When a window of the program last lost the focus.
+// When a window of the program last lost the focus, and when the hot key's press last reached the program.
 gint64 lastFocusLoss = 0;
+gint64 lastGrabbedKeyPress = 0;
 
 std::string frameFilePath() {
   GCharPtr path{g_build_filename(g_get_user_state_dir(), "tidewick", "window.ini", nullptr)};
@@ -131,8 +132,13 @@ bool GtkMainWindow::isActive() {
     active = gtk_window_is_active(GTK_WINDOW(item->data));
   }
   if (active) return true;
-  return lastFocusLoss != 0 && g_get_monotonic_time() - lastFocusLoss < kGrabFocusLossMicroseconds;
+  // Measured from the press itself when the loss came just before it, so a busy main loop that runs the toggle late
+  // does not turn the grab's loss into a real one.
+  const gint64 reference = lastGrabbedKeyPress >= lastFocusLoss ? lastGrabbedKeyPress : g_get_monotonic_time();
+  return lastFocusLoss != 0 && reference - lastFocusLoss < kGrabFocusLossMicroseconds;
 }
+
+void GtkMainWindow::noteGrabbedKeyPress() { lastGrabbedKeyPress = g_get_monotonic_time(); }
 
 void GtkMainWindow::saveFrame() {
   if (!gtk_widget_get_visible(GTK_WIDGET(window))) return;

@@ -29,6 +29,8 @@ class GtkMainWindow : public Window {
   GtkWindow* gtkWindow() { return window; }
   /// Keeps the window's size for the next run.
   void saveFrame();
+  /// A global key grab's press has just arrived; called as it arrives, before anything is queued.
+  static void noteGrabbedKeyPress();
 
  private:
   static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
