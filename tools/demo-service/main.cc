@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -299,8 +300,7 @@ bool writePortFile(const char* path, unsigned port) {
   const std::string text = std::to_string(port) + "\n";
   GError* error = nullptr;
   if (!g_file_set_contents(path, text.c_str(), static_cast<gssize>(text.size()), &error)) {
-    g_printerr("tidewick-demo-service: cannot write %s: %s\n", path, error->message);
-    g_clear_error(&error);
+    g_printerr("tidewick-demo-service: cannot write %s: %s\n", path, ErrorPtr(error)->message);
     return false;
   }
   return true;
@@ -334,6 +334,18 @@ struct Options {
   }
 };
 
+struct OptionContextFree {
+  void operator()(GOptionContext* context) const { g_option_context_free(context); }
+};
+
+struct MainLoopUnref {
+  void operator()(GMainLoop* loop) const { g_main_loop_unref(loop); }
+};
+
+struct UriListFree {
+  void operator()(GSList* uris) const { g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref)); }
+};
+
 bool parseOptions(int& argc, char**& argv, Options& options) {
   const GOptionEntry entries[] = {
       {"port", 0, 0, G_OPTION_ARG_INT, &options.port, "Port on 127.0.0.1 (default 0: a free port)", "N"},
@@ -354,14 +366,12 @@ bool parseOptions(int& argc, char**& argv, Options& options) {
        "PATH"},
       {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
   };
-  GOptionContext* context = g_option_context_new("- a local stand-in for the Tidewick service");
-  g_option_context_add_main_entries(context, entries, nullptr);
+  const std::unique_ptr<GOptionContext, OptionContextFree> context{
+      g_option_context_new("- a local stand-in for the Tidewick service")};
+  g_option_context_add_main_entries(context.get(), entries, nullptr);
   GError* error = nullptr;
-  const bool parsed = g_option_context_parse(context, &argc, &argv, &error);
-  g_option_context_free(context);
-  if (!parsed) {
-    g_printerr("tidewick-demo-service: %s\n", error->message);
-    g_clear_error(&error);
+  if (!g_option_context_parse(context.get(), &argc, &argv, &error)) {
+    g_printerr("tidewick-demo-service: %s\n", ErrorPtr(error)->message);
     return false;
   }
   if (argc > 1) {
@@ -395,20 +405,20 @@ int run(int argc, char** argv) {
     }
   }
 
-  service.server = SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "server-header", "tidewick-demo-service", nullptr));
+  const ObjectPtr<SoupServer> server{
+      SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "server-header", "tidewick-demo-service", nullptr))};
+  service.server = server.get();
   soup_server_add_handler(service.server, nullptr, handleRequest, &service, nullptr);
 
   GError* error = nullptr;
   if (!soup_server_listen_local(service.server, static_cast<guint>(options.port), SOUP_SERVER_LISTEN_IPV4_ONLY,
                                 &error)) {
-    g_printerr("tidewick-demo-service: cannot listen on 127.0.0.1:%d: %s\n", options.port, error->message);
-    g_clear_error(&error);
+    g_printerr("tidewick-demo-service: cannot listen on 127.0.0.1:%d: %s\n", options.port, ErrorPtr(error)->message);
     return 1;
   }
   // With --port 0 the system picked the port; the server's only URI carries it.
-  GSList* uris = soup_server_get_uris(service.server);
-  service.port = uris != nullptr ? static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data))) : 0;
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  const std::unique_ptr<GSList, UriListFree> uris{soup_server_get_uris(service.server)};
+  service.port = uris ? static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data))) : 0;
 
   std::optional<Faults> faults;
   if (options.controlPortFile != nullptr) {
@@ -434,20 +444,17 @@ int run(int argc, char** argv) {
     // g_file_set_contents writes a temporary file and renames it: a reader never sees half a number.
     const std::string text = std::to_string(service.port) + "\n";
     if (!g_file_set_contents(options.portFile, text.c_str(), static_cast<gssize>(text.size()), &error)) {
-      g_printerr("tidewick-demo-service: cannot write the port file: %s\n", error->message);
-      g_clear_error(&error);
+      g_printerr("tidewick-demo-service: cannot write the port file: %s\n", ErrorPtr(error)->message);
       return 1;
     }
   }
 
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  g_unix_signal_add(SIGTERM, quitLoop, loop);
-  g_unix_signal_add(SIGINT, quitLoop, loop);
-  g_main_loop_run(loop);
-  g_main_loop_unref(loop);
+  const std::unique_ptr<GMainLoop, MainLoopUnref> loop{g_main_loop_new(nullptr, FALSE)};
+  g_unix_signal_add(SIGTERM, quitLoop, loop.get());
+  g_unix_signal_add(SIGINT, quitLoop, loop.get());
+  g_main_loop_run(loop.get());
 
   soup_server_disconnect(service.server);
-  g_object_unref(service.server);
   if (service.log != stderr) std::fclose(service.log);
   return 0;
 }
