@@ -18,9 +18,10 @@ from harness import Failure, Session, check, run, wait_for  # noqa: E402
 
 # A pixel counts as different when a channel moves by more than this; anti-aliased edges move by less.
 CHANNEL_TOLERANCE = 40
-# At most this share of the screen may differ (1,600 pixels of 1600 x 1000): the two modes differ by about 1,350
-# pixels of anti-aliasing on the rendering page, while a view that has not drawn the page differs by tens of
-# thousands.
+# At most this share of the screen may differ (1,600 pixels of 1600 x 1000). On the rendering page the two modes
+# differ by about 1,350 pixels, nearly all in the perspective-rotated card: without compositing WebKit draws a 3D
+# perspective flat (a parallelogram where the compositor draws a trapezoid). A view that has not drawn the page
+# differs by tens of thousands.
 MAX_DIFFERENT_SHARE = 0.001
 
 # Captures the X screen named by DISPLAY into a PNG, in a process of its own so that each display is opened once.
