@@ -109,7 +109,7 @@ def faults_keep_the_last_good_list():
         session.set_fault("big-number")
         tray.choose(item, "Refresh tasks")
         tray.settle("the big-number list", item.label, "✦ 1")
-        check(item.layout().describe()[1] == f"1. {BIG_NUMBER_TITLE}", f"menu {item.layout().describe()!r}")
+        tray.entry_labelled(item.layout(), f"1. {BIG_NUMBER_TITLE}")
 
         # Service down: refused connections change nothing.
         session.set_fault("none")
@@ -132,7 +132,9 @@ def faults_keep_the_last_good_list():
         window = session.main_window()
         toggle_until(session, window, shown=False)
         toggle_until(session, window, shown=True)
-        check(item.layout().describe()[0] == f"Today: {len(FIRST)} tasks", "the menu did not open during a stall")
+        menu = item.layout()
+        check(f"Today: {len(FIRST)} tasks" in menu.describe(),
+              f"the menu did not open during a stall: {menu.describe()!r}")
 
         # The later good answer: a changed document, published once the faults are gone.
         session.tasks_file.write_text(document(LATER))

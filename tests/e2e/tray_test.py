@@ -285,8 +285,10 @@ def menu_moments():
     with Session(home_query="e2e=signin", tasks=json.dumps(before), prepare=prepare) as session:
         item = tray_item(session)
         settle("the label", item.label, "✦ 2")
-        shown = item.open().describe()
-        check(shown[1:3] == ["1. Old one", "2. Old two"], f"menu {shown!r}")
+        opened = item.open()
+        shown = opened.describe()
+        for label in ["1. Old one", "2. Old two"]:
+            entry_labelled(opened, label)
 
         session.tasks_file.write_text(json.dumps(after))
         check(session.run_second_instance("tidewick://join/ABCDEFGHIJ") == 0, "second instance failed")
@@ -297,7 +299,8 @@ def menu_moments():
         item.click(entry_labelled(old_entry, "Mark done").id)
         settle("the service to mark the old entry's task done", lambda: session.log_entries("DONE"), ["old-2"])
         item.event(0, "closed")
-        settle("the menu to follow once closed", lambda: item.layout(about_to_show=False).describe()[1:2],
+        settle("the menu to follow once closed",
+               lambda: [label for label in item.layout(about_to_show=False).describe() if re.match(r"\d+\. ", label)],
                ["1. New one"])
 
         # With the main window closed, the failure alert still shows, on its own.
