@@ -6,6 +6,14 @@ namespace tidewick::gtk {
 
 namespace {
 
+struct AttrListUnref {
+  void operator()(PangoAttrList* list) const { pango_attr_list_unref(list); }
+};
+
+struct MainLoopUnref {
+  void operator()(GMainLoop* loop) const { g_main_loop_unref(loop); }
+};
+
 // A free-standing, application-modal message window: it belongs to no other window, so it shows the same whether
 // the main window is on screen or hidden, and while it is open the program's other windows take no input.
 // (GtkDialog is made to be attached to a parent and complains without one.)
@@ -13,7 +21,7 @@ class MessageWindow {
  public:
   MessageWindow(const std::string& message, const std::string& informative) {
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    g_object_ref_sink(window);
+    held.reset(G_OBJECT(g_object_ref_sink(window)));
     gtk_window_set_title(GTK_WINDOW(window), "");
     gtk_window_set_modal(GTK_WINDOW(window), TRUE);
     gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
@@ -25,10 +33,9 @@ class MessageWindow {
     // The page's text is data, never a format or markup.
     GtkWidget* primary = label(message);
     if (!informative.empty()) {
-      PangoAttrList* bold = pango_attr_list_new();
-      pango_attr_list_insert(bold, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
-      gtk_label_set_attributes(GTK_LABEL(primary), bold);
-      pango_attr_list_unref(bold);
+      const std::unique_ptr<PangoAttrList, AttrListUnref> bold{pango_attr_list_new()};
+      pango_attr_list_insert(bold.get(), pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+      gtk_label_set_attributes(GTK_LABEL(primary), bold.get());
       label(informative);
     }
     buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
@@ -40,7 +47,6 @@ class MessageWindow {
   }
   ~MessageWindow() {
     gtk_widget_destroy(window);
-    g_object_unref(window);
   }
   MessageWindow(const MessageWindow&) = delete;
   MessageWindow& operator=(const MessageWindow&) = delete;
@@ -74,9 +80,9 @@ class MessageWindow {
     gtk_widget_grab_default(defaultButton);
     gtk_widget_grab_focus(focus ? focus : defaultButton);
     gtk_window_present(GTK_WINDOW(window));
-    loop = g_main_loop_new(nullptr, FALSE);
+    const std::unique_ptr<GMainLoop, MainLoopUnref> running{g_main_loop_new(nullptr, FALSE)};
+    loop = running.get();
     g_main_loop_run(loop);
-    g_main_loop_unref(loop);
     loop = nullptr;
     gtk_widget_hide(window);
     return response;
@@ -112,6 +118,7 @@ class MessageWindow {
   }
 
   GtkWidget* window = nullptr;
+  ObjectPtr<GObject> held;  // the window's own reference, dropped after it is destroyed
   GtkWidget* content = nullptr;
   GtkWidget* buttons = nullptr;
   GtkWidget* defaultButton = nullptr;
