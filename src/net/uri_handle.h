@@ -16,6 +16,12 @@ struct UriUnref {
 };
 using UriPtr = std::unique_ptr<GUri, UriUnref>;
 
+/// A list of URIs; the nodes and the URIs are owned.
+struct UriListFree {
+  void operator()(GSList* uris) const { g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref)); }
+};
+using UriListPtr = std::unique_ptr<GSList, UriListFree>;
+
 /// Parses an absolute URL with its escapes kept, so that a "%2F" in a path stays data and never becomes a
 /// separator. Null when the text is not an absolute URL.
 inline UriPtr parseEncodedUri(std::string_view text) {

@@ -4,7 +4,11 @@
 
 #include <array>
 #include <string>
+#include <memory>
 #include <utility>
+
+#include "net/glib_ptr.h"
+#include "net/uri_handle.h"
 
 namespace tidewick {
 namespace {
@@ -58,14 +62,14 @@ unsigned redirectStatus(Fault fault) {
 }
 
 std::string takeString(gchar* text) {
-  std::string result = text != nullptr ? text : "";
-  g_free(text);
-  return result;
+  const GCharPtr owned{text};
+  return owned ? owned.get() : "";
 }
 
 // A gzip stream of `prefix`, `spaces` spaces and `suffix`, made with GIO's zlib.
 GBytes* gzipOf(const std::string& prefix, std::size_t spaces, const std::string& suffix) {
-  GConverter* compressor = G_CONVERTER(g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP, 9));
+  const ObjectPtr<GConverter> held{G_CONVERTER(g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP, 9))};
+  GConverter* compressor = held.get();
   GByteArray* out = g_byte_array_new();
   std::array<char, 1 << 20> blanks;
   blanks.fill(' ');
@@ -90,7 +94,6 @@ GBytes* gzipOf(const std::string& prefix, std::size_t spaces, const std::string&
     left -= piece;
   }
   feed(suffix.data(), suffix.size(), G_CONVERTER_INPUT_AT_END);
-  g_object_unref(compressor);
   return g_byte_array_free_to_bytes(out);
 }
 
@@ -211,8 +214,7 @@ void Faults::Impl::setFault(Fault next) {
   } else if (fault == Fault::kRefuse) {
     GError* error = nullptr;
     if (!soup_server_listen_local(server, port, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-      log(std::string("FAULT cannot listen again: ") + error->message);
-      g_clear_error(&error);
+      log(std::string("FAULT cannot listen again: ") + ErrorPtr(error)->message);
     }
   }
   if (next == Fault::kGzipBomb) gzipBomb();
@@ -236,9 +238,8 @@ void Faults::Impl::handleControl(SoupServerMessage* msg) {
   const std::string_view path = g_uri_get_path(uri);
   if (path == "/control/fault") {
     std::optional<Fault> next;
-    if (GHashTable* query = g_uri_get_query(uri) ? soup_form_decode(g_uri_get_query(uri)) : nullptr) {
-      if (const auto* name = static_cast<const char*>(g_hash_table_lookup(query, "mode"))) next = faultNamed(name);
-      g_hash_table_unref(query);
+    if (const HashTablePtr query{g_uri_get_query(uri) ? soup_form_decode(g_uri_get_query(uri)) : nullptr}) {
+      if (const auto* name = static_cast<const char*>(g_hash_table_lookup(query.get(), "mode"))) next = faultNamed(name);
     }
     if (!next) {
       soup_server_message_set_status(msg, SOUP_STATUS_BAD_REQUEST, nullptr);
@@ -377,9 +378,8 @@ unsigned Faults::startControl() {
       },
       impl, nullptr);
   if (!soup_server_listen_local(self.control, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr)) return 0;
-  GSList* uris = soup_server_get_uris(self.control);
-  self.controlPort = uris != nullptr ? static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data))) : 0;
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  const UriListPtr uris{soup_server_get_uris(self.control)};
+  self.controlPort = uris ? static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data))) : 0;
   return self.controlPort;
 }
 
@@ -396,14 +396,11 @@ void onHandshake(GObject*, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   if (g_tls_connection_handshake_finish(G_TLS_CONNECTION(handshake->tls), result, &error)) {
     handshake->owner->log("TLS ACCEPTED");
-    GSocketAddress* local = g_socket_connection_get_local_address(handshake->socket, nullptr);
-    GSocketAddress* remote = g_socket_connection_get_remote_address(handshake->socket, nullptr);
-    soup_server_accept_iostream(handshake->owner->server, handshake->tls, local, remote, nullptr);
-    if (local != nullptr) g_object_unref(local);
-    if (remote != nullptr) g_object_unref(remote);
+    const ObjectPtr<GSocketAddress> local{g_socket_connection_get_local_address(handshake->socket, nullptr)};
+    const ObjectPtr<GSocketAddress> remote{g_socket_connection_get_remote_address(handshake->socket, nullptr)};
+    soup_server_accept_iostream(handshake->owner->server, handshake->tls, local.get(), remote.get(), nullptr);
   } else {
-    handshake->owner->log(std::string("TLS REFUSED ") + error->message);
-    g_clear_error(&error);
+    handshake->owner->log(std::string("TLS REFUSED ") + ErrorPtr(error)->message);
   }
   g_object_unref(handshake->tls);
   g_object_unref(handshake->socket);
@@ -427,25 +424,22 @@ unsigned Faults::startTls(const char* certificatePath, const char* keyPath, std:
   GError* failure = nullptr;
   self.certificate = g_tls_certificate_new_from_files(certificatePath, keyPath, &failure);
   if (self.certificate == nullptr) {
-    error = failure->message;
-    g_clear_error(&failure);
+    error = ErrorPtr(failure)->message;
     return 0;
   }
   self.tls = g_socket_service_new();
-  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+  const ObjectPtr<GInetAddress> loopback{g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4)};
+  const ObjectPtr<GSocketAddress> address{g_inet_socket_address_new(loopback.get(), 0)};
   GSocketAddress* bound = nullptr;
-  const gboolean listening = g_socket_listener_add_address(G_SOCKET_LISTENER(self.tls), address, G_SOCKET_TYPE_STREAM,
-                                                           G_SOCKET_PROTOCOL_TCP, nullptr, &bound, &failure);
-  g_object_unref(address);
-  g_object_unref(loopback);
+  const gboolean listening =
+      g_socket_listener_add_address(G_SOCKET_LISTENER(self.tls), address.get(), G_SOCKET_TYPE_STREAM,
+                                    G_SOCKET_PROTOCOL_TCP, nullptr, &bound, &failure);
+  const ObjectPtr<GSocketAddress> boundAddress{bound};
   if (!listening) {
-    error = failure->message;
-    g_clear_error(&failure);
+    error = ErrorPtr(failure)->message;
     return 0;
   }
   const unsigned tlsPort = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
-  g_object_unref(bound);
   g_signal_connect(self.tls, "incoming", G_CALLBACK(onTlsIncoming), impl);
   g_socket_service_start(self.tls);
   return tlsPort;

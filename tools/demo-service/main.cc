@@ -17,6 +17,7 @@
 
 #include "demo_content.h"
 #include "net/glib_ptr.h"
+#include "net/uri_handle.h"
 #include "faults.h"
 #include "tray/chat_script.h"
 #include "pages.h"
@@ -342,10 +343,6 @@ struct MainLoopUnref {
   void operator()(GMainLoop* loop) const { g_main_loop_unref(loop); }
 };
 
-struct UriListFree {
-  void operator()(GSList* uris) const { g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref)); }
-};
-
 bool parseOptions(int& argc, char**& argv, Options& options) {
   const GOptionEntry entries[] = {
       {"port", 0, 0, G_OPTION_ARG_INT, &options.port, "Port on 127.0.0.1 (default 0: a free port)", "N"},
@@ -417,7 +414,7 @@ int run(int argc, char** argv) {
     return 1;
   }
   // With --port 0 the system picked the port; the server's only URI carries it.
-  const std::unique_ptr<GSList, UriListFree> uris{soup_server_get_uris(service.server)};
+  const UriListPtr uris{soup_server_get_uris(service.server)};
   service.port = uris ? static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data))) : 0;
 
   std::optional<Faults> faults;
