@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
+# The tree is formatted as .clang-format says; the layers are checked by CTest (test "layers").
+bash tools/check_format.sh
+
 jobs=$(nproc)
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"

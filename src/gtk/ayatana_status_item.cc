@@ -108,7 +108,8 @@ GtkWidget* AyatanaStatusItem::buildItem(const MenuEntry& entry) {
   }
   if (entry.action != MenuAction::None) {
     g_signal_connect_data(item, "activate", G_CALLBACK(onActivate),
-                          new Choice{&controller, entry.action, entry.carriedTask, entry.checked}, deleteChoice, GConnectFlags(0));
+                          new Choice{&controller, entry.action, entry.carriedTask, entry.checked}, deleteChoice,
+                          GConnectFlags(0));
   }
   return item;
 }

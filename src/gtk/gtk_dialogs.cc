@@ -45,9 +45,7 @@ class MessageWindow {
     g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), this);
     g_signal_connect(window, "key-press-event", G_CALLBACK(onKeyPress), this);
   }
-  ~MessageWindow() {
-    gtk_widget_destroy(window);
-  }
+  ~MessageWindow() { gtk_widget_destroy(window); }
   MessageWindow(const MessageWindow&) = delete;
   MessageWindow& operator=(const MessageWindow&) = delete;
 
@@ -160,8 +158,9 @@ std::optional<std::string> GtkDialogs::prompt(const std::string& message, const 
 }
 
 void GtkDialogs::chooseFiles(bool multiple, std::function<void(std::optional<std::vector<std::string>>)> chosen) {
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      nullptr, desktop.mainWindow() ? desktop.mainWindow()->gtkWindow() : nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  GtkFileChooserNative* chooser =
+      gtk_file_chooser_native_new(nullptr, desktop.mainWindow() ? desktop.mainWindow()->gtkWindow() : nullptr,
+                                  GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), multiple);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), FALSE);
   using Chosen = std::function<void(std::optional<std::vector<std::string>>)>;
@@ -186,9 +185,9 @@ void GtkDialogs::chooseFiles(bool multiple, std::function<void(std::optional<std
 void GtkDialogs::chooseSaveLocation(const std::string& suggestedName,
                                     std::function<void(std::optional<std::string>)> chosen) {
   // The native chooser goes through the desktop portal where there is one.
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      nullptr, desktop.mainWindow() ? desktop.mainWindow()->gtkWindow() : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE,
-      nullptr, nullptr);
+  GtkFileChooserNative* chooser =
+      gtk_file_chooser_native_new(nullptr, desktop.mainWindow() ? desktop.mainWindow()->gtkWindow() : nullptr,
+                                  GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
   if (!suggestedName.empty()) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggestedName.c_str());
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), FALSE);

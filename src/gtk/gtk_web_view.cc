@@ -230,13 +230,14 @@ gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
       // A redirect is the answer of the address before it: another site that answers, even with a redirect back
       // to the service, is handed to the browser as if it had answered with a page, and the redirect is not
       // followed. Only the main frame's load is waited on here.
-      if (web->provisionalUri) allow = web->controller->decidePolicyForNavigation(web->provisionalUri, TargetFrame::Main);
+      if (web->provisionalUri)
+        allow = web->controller->decidePolicyForNavigation(web->provisionalUri, TargetFrame::Main);
       break;
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
       allow = web->controller->decidePolicyForNavigation(
-          navigationUri(webkit_navigation_policy_decision_get_navigation_action(
-              WEBKIT_NAVIGATION_POLICY_DECISION(decision))),
+          navigationUri(
+              webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision))),
           TargetFrame::None);
       break;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
@@ -247,8 +248,7 @@ gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
           requestUri(webkit_response_policy_decision_get_request(response)), frame);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (allow) return FALSE;  // WebKit's own handling goes ahead (show, or download what it cannot show)
   webkit_policy_decision_ignore(decision);
@@ -268,12 +268,8 @@ void GtkWebView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
       web->errorPageComing = false;
       web->provisionalUri = std::exchange(web->requestedUri, std::nullopt);
       break;
-    case WEBKIT_LOAD_REDIRECTED:
-      web->provisionalUri = currentUri(view);
-      break;
-    case WEBKIT_LOAD_COMMITTED:
-      web->provisionalUri.reset();
-      break;
+    case WEBKIT_LOAD_REDIRECTED: web->provisionalUri = currentUri(view); break;
+    case WEBKIT_LOAD_COMMITTED: web->provisionalUri.reset(); break;
     case WEBKIT_LOAD_FINISHED:
       web->provisionalUri.reset();
       if (!web->loadFailed) web->controller->didFinishNavigation();
@@ -287,7 +283,8 @@ gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* 
   web->loadFailed = true;
   web->provisionalUri.reset();
   // A cancelled navigation or a link handed elsewhere keeps the page that was there.
-  if (error->domain == WEBKIT_POLICY_ERROR || g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+  if (error->domain == WEBKIT_POLICY_ERROR ||
+      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
     return TRUE;
   }
   // The main frame failed before any response (refused, no such host, bad certificate): the rule is the one
@@ -348,11 +345,9 @@ gboolean GtkWebView::onDecideDestination(WebKitDownload* download, gchar* sugges
 }
 
 gboolean GtkWebView::onRunFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer self) {
-  auto held = std::make_shared<ObjectPtr<WebKitFileChooserRequest>>(
-      WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request)));
+  auto held = std::make_shared<ObjectPtr<WebKitFileChooserRequest>>(WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request)));
   static_cast<GtkWebView*>(self)->controller->runOpenPanel(
-      webkit_file_chooser_request_get_select_multiple(request),
-      [held](std::optional<std::vector<std::string>> files) {
+      webkit_file_chooser_request_get_select_multiple(request), [held](std::optional<std::vector<std::string>> files) {
         WebKitFileChooserRequest* request = held->get();
         if (files) {
           std::vector<const char*> paths;
@@ -370,9 +365,7 @@ gboolean GtkWebView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
   AppDelegate& delegate = *static_cast<GtkWebView*>(self)->controller;
   const std::string message = webkit_script_dialog_get_message(dialog);
   switch (webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_ALERT:
-      delegate.runJavaScriptAlert(message);
-      return TRUE;
+    case WEBKIT_SCRIPT_DIALOG_ALERT: delegate.runJavaScriptAlert(message); return TRUE;
     case WEBKIT_SCRIPT_DIALOG_CONFIRM:
       webkit_script_dialog_confirm_set_confirmed(dialog, delegate.runJavaScriptConfirm(message));
       return TRUE;
@@ -383,8 +376,7 @@ gboolean GtkWebView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
       if (answer) webkit_script_dialog_prompt_set_text(dialog, answer->c_str());
       return TRUE;
     }
-    default:
-      return FALSE;  // "leave this page?" keeps WebKit's own dialog
+    default: return FALSE;  // "leave this page?" keeps WebKit's own dialog
   }
 }
 

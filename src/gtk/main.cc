@@ -135,8 +135,7 @@ int main(int argc, char** argv) {
     case CommandLineRequest::kVersion:
       std::fputs(versionText(TIDEWICK_VERSION).c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
-    case CommandLineRequest::kRun:
-      break;
+    case CommandLineRequest::kRun: break;
   }
   const ServiceAddress address = resolveServiceAddress(readConfiguredBaseUrl(infoPath));
 

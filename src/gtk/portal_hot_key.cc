@@ -77,9 +77,9 @@ bool PortalHotKey::call(const char* method, GVariant* parameters, const std::str
   if (responseSubscription) g_dbus_connection_signal_unsubscribe(bus.get(), responseSubscription);
   requestPath = *path;
   responseHandler = handler;
-  responseSubscription = g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kRequestInterface, "Response",
-                                                            requestPath.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                            onResponse, this, nullptr);
+  responseSubscription =
+      g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kRequestInterface, "Response", requestPath.c_str(),
+                                         nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onResponse, this, nullptr);
   g_dbus_connection_call(bus.get(), kPortalName, kPortalPath, kShortcutsInterface, method, parameters,
                          G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, onCallReturned, this);
   return true;
@@ -100,9 +100,9 @@ void PortalHotKey::onCallReturned(GObject* source, GAsyncResult* result, gpointe
   if (self->responseSubscription && self->requestPath != handle) {
     g_dbus_connection_signal_unsubscribe(self->bus.get(), self->responseSubscription);
     self->requestPath = handle;
-    self->responseSubscription = g_dbus_connection_signal_subscribe(
-        self->bus.get(), kPortalName, kRequestInterface, "Response", handle, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onResponse,
-        self, nullptr);
+    self->responseSubscription =
+        g_dbus_connection_signal_subscribe(self->bus.get(), kPortalName, kRequestInterface, "Response", handle, nullptr,
+                                           G_DBUS_SIGNAL_FLAGS_NONE, onResponse, self, nullptr);
   }
 }
 
@@ -126,9 +126,9 @@ void PortalHotKey::onSessionCreated(guint32 code, GVariant* results) {
   if (code != 0) return;
   session = sessionHandle(results);
   if (session.empty()) return;
-  activatedSubscription = g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kShortcutsInterface, "Activated",
-                                                             kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                             onActivated, this, nullptr);
+  activatedSubscription =
+      g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kShortcutsInterface, "Activated", kPortalPath, nullptr,
+                                         G_DBUS_SIGNAL_FLAGS_NONE, onActivated, this, nullptr);
   const std::string token = portalToken(++serial);
   const std::string id(kPortalShortcutId);
   const std::string description(kPortalShortcutDescription);
@@ -145,8 +145,7 @@ void PortalHotKey::onSessionCreated(guint32 code, GVariant* results) {
   g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
   // No parent window: the program's window may well be hidden when the desktop asks the user.
   // Whatever the user then chooses, activations arrive as Activated signals of the session; nothing to read here.
-  call("BindShortcuts", g_variant_new("(oa(sa{sv})sa{sv})", session.c_str(), &shortcuts, "", &options), token,
-       nullptr);
+  call("BindShortcuts", g_variant_new("(oa(sa{sv})sa{sv})", session.c_str(), &shortcuts, "", &options), token, nullptr);
 }
 
 void PortalHotKey::onActivated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,

@@ -30,16 +30,17 @@ class PortalHotKey {
  private:
   using ResponseHandler = void (PortalHotKey::*)(guint32 code, GVariant* results);
 
-  // The portal answers a call (`handler` may be null: nothing to do with the answer) through the Response signal of a Request object whose path follows from the token;
-  // the subscription is made before the call so that no answer is missed.
+  // The portal answers a call (`handler` may be null: nothing to do with the answer) through the Response signal of a
+  // Request object whose path follows from the token; the subscription is made before the call so that no answer is
+  // missed.
   bool call(const char* method, GVariant* parameters, const std::string& token, ResponseHandler handler);
   void onSessionCreated(guint32 code, GVariant* results);
 
   static void onCallReturned(GObject* source, GAsyncResult* result, gpointer self);
   static void onResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
                          gpointer self);
-  static void onActivated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-                          gpointer self);
+  static void onActivated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                          GVariant* parameters, gpointer self);
 
   DisplayKind display;
   std::function<void(Activation)> pressed;

@@ -56,8 +56,8 @@ UrlParts urlParts(std::string_view url) {
   if (GCharPtr scheme{g_uri_parse_scheme(copy.c_str())}) parts.scheme = scheme.get();
   if (authorityIsAmbiguous(url)) return parts;
   // Lenient like the engine: an escape it lets through must not make a URL look host-less.
-  const UriPtr uri(g_uri_parse(copy.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED),
-                               nullptr));
+  const UriPtr uri(
+      g_uri_parse(copy.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr));
   if (uri) {
     const char* host = g_uri_get_host(uri.get());
     if (host && *host) parts.host = host;

@@ -10,10 +10,22 @@ namespace tidewick {
 enum class EditCommand { Undo, Redo, Cut, Copy, Paste, SelectAll };
 
 enum class MainMenuAction {
-  About, Hide, Quit,
-  Undo, Redo, Cut, Copy, Paste, SelectAll,
-  Reload, Back, ZoomIn, ZoomOut, ZoomReset,
-  Minimize, Close,
+  About,
+  Hide,
+  Quit,
+  Undo,
+  Redo,
+  Cut,
+  Copy,
+  Paste,
+  SelectAll,
+  Reload,
+  Back,
+  ZoomIn,
+  ZoomOut,
+  ZoomReset,
+  Minimize,
+  Close,
 };
 
 struct MainMenuItem {

@@ -46,9 +46,7 @@ bool isJsonNumber(std::string_view token) {
   return i == token.size();
 }
 
-bool isNumberChar(char c) {
-  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-}
+bool isNumberChar(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
 
 // `body` with every well-formed number outside strings written as 0, everything else byte for byte. The decoder
 // reads no number's value (a number where it expects text fails the same as 0 does), so the copy is accepted or
@@ -102,12 +100,8 @@ struct TextMember {
         state = State::kString;
         text = value.get_string().value_unsafe();
         break;
-      case element_type::NULL_VALUE:
-        state = State::kNull;
-        break;
-      default:
-        state = State::kOther;
-        break;
+      case element_type::NULL_VALUE: state = State::kNull; break;
+      default: state = State::kOther; break;
     }
   }
   bool isString() const { return state == State::kString; }
@@ -144,8 +138,7 @@ bool decodeTask(element value, TaskView& view) {
       case 'p':
         if (nameIs(key, "priority")) priority.set(member);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   if (!id.isString() || !title.isString() || !date.isOptionalText() || !db.isOptionalText() ||

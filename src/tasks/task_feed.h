@@ -25,8 +25,8 @@ std::vector<Task> dueTasks(std::vector<Task> tasks, std::string_view today);
 /// several times its size in memory.
 inline constexpr std::size_t kTaskListMaxBodyBytes = 16u << 20;
 
-/// GET `home` + "api/tasks" with the one Cookie header, read up to kTaskListMaxBodyBytes, within 60 s. Absent when the cookie header is empty (no request is
-/// sent without a session) or `home` is not an absolute URL.
+/// GET `home` + "api/tasks" with the one Cookie header, read up to kTaskListMaxBodyBytes, within 60 s. Absent when the
+/// cookie header is empty (no request is sent without a session) or `home` is not an absolute URL.
 std::optional<HttpRequest> taskListRequest(std::string_view home, std::string_view cookieHeader);
 
 /// What a successful refresh publishes: the due tasks in display order and the service's date of today.

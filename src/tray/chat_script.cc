@@ -9,31 +9,15 @@ std::string jsString(std::string_view text) {
   literal += '"';
   for (const char c : text) {
     switch (c) {
-      case '"':
-        literal += "\\\"";
-        break;
-      case '\\':
-        literal += "\\\\";
-        break;
+      case '"': literal += "\\\""; break;
+      case '\\': literal += "\\\\"; break;
       // The solidus is escaped too, which keeps "</" out of the script text.
-      case '/':
-        literal += "\\/";
-        break;
-      case '\b':
-        literal += "\\b";
-        break;
-      case '\f':
-        literal += "\\f";
-        break;
-      case '\n':
-        literal += "\\n";
-        break;
-      case '\r':
-        literal += "\\r";
-        break;
-      case '\t':
-        literal += "\\t";
-        break;
+      case '/': literal += "\\/"; break;
+      case '\b': literal += "\\b"; break;
+      case '\f': literal += "\\f"; break;
+      case '\n': literal += "\\n"; break;
+      case '\r': literal += "\\r"; break;
+      case '\t': literal += "\\t"; break;
       default: {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20) {

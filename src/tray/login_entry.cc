@@ -8,11 +8,20 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 // Field codes stand for files, links and the entry's own name; "%%" is a literal percent sign and stays.
 bool isFieldCode(char c) {
   switch (c) {
-    case 'f': case 'F': case 'u': case 'U': case 'd': case 'D': case 'n': case 'N':
-    case 'i': case 'c': case 'k': case 'v': case 'm':
-      return true;
-    default:
-      return false;
+    case 'f':
+    case 'F':
+    case 'u':
+    case 'U':
+    case 'd':
+    case 'D':
+    case 'n':
+    case 'N':
+    case 'i':
+    case 'c':
+    case 'k':
+    case 'v':
+    case 'm': return true;
+    default: return false;
   }
 }
 

@@ -13,6 +13,7 @@ namespace tidewick {
 /// {"kind":"status","value":"Done"}. Absent when `home` is not an absolute URL, and when the id is empty or has a
 /// "." or ".." segment: the HTTP stack drops such segments, and the request would then reach another path of the
 /// service ("../../signin") with the session cookie.
-std::optional<HttpRequest> markDoneRequest(std::string_view home, std::string_view taskId, std::string_view cookieHeader);
+std::optional<HttpRequest> markDoneRequest(std::string_view home, std::string_view taskId,
+                                           std::string_view cookieHeader);
 
 }  // namespace tidewick

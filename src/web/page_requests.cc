@@ -8,10 +8,8 @@ bool grantsPermission(PermissionKind kind, std::optional<std::string_view> pageU
                       std::string_view serviceDomain) {
   switch (kind) {
     case PermissionKind::CameraOrMicrophone:
-    case PermissionKind::DeviceList:
-      return isServicePage(pageUrl, serviceHost, serviceDomain);
-    default:
-      return false;
+    case PermissionKind::DeviceList: return isServicePage(pageUrl, serviceHost, serviceDomain);
+    default: return false;
   }
 }
 

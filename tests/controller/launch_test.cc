@@ -12,15 +12,8 @@ TEST_F(ControllerTest, LaunchRunsItsStepsInOrder) {
   makeController();
   controller->applicationDidFinishLaunching();
   const Log expected = {
-      "menu.install",
-      "web.create",
-      "window.create",
-      "window.present 0",
-      std::string("web.load ") + kHome,
-      "status.create",
-      "status.title ✦",
-      "status.menu",
-      "hotkey.register",
+      "menu.install",  "web.create",     "window.create", "window.present 0", std::string("web.load ") + kHome,
+      "status.create", "status.title ✦", "status.menu",   "hotkey.register",
       "web.cookies",  // the first refresh asks for the session cookies
   };
   EXPECT_EQ(platform.log, expected);

@@ -24,11 +24,28 @@ TEST_F(ControllerTest, MainMenuHasTheFourMenusInOrder) {
     for (const MainMenuItem& item : menu.items) titles.push_back(item.separator ? "-" : item.title);
     titles.push_back("|");
   }
-  const std::vector<std::string> expected = {
-      "About Tidewick", "-", "Hide Tidewick", "Quit Tidewick", "|",
-      "Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "|",
-      "Reload", "Back", "Zoom In", "Zoom Out", "Actual Size", "|",
-      "Minimize", "Close", "|"};
+  const std::vector<std::string> expected = {"About Tidewick",
+                                             "-",
+                                             "Hide Tidewick",
+                                             "Quit Tidewick",
+                                             "|",
+                                             "Undo",
+                                             "Redo",
+                                             "-",
+                                             "Cut",
+                                             "Copy",
+                                             "Paste",
+                                             "Select All",
+                                             "|",
+                                             "Reload",
+                                             "Back",
+                                             "Zoom In",
+                                             "Zoom Out",
+                                             "Actual Size",
+                                             "|",
+                                             "Minimize",
+                                             "Close",
+                                             "|"};
   EXPECT_EQ(titles, expected);
   EXPECT_EQ(menus[1].title, "Edit");
   EXPECT_EQ(menus[2].title, "View");
@@ -57,8 +74,12 @@ TEST_F(ControllerTest, PageCommandsActOnTheWebView) {
   controller->perform(MainMenuAction::Hide);
   controller->perform(MainMenuAction::Paste);
   controller->perform(MainMenuAction::Quit);
-  const Log expected = {"web.back", "web.reload", "window.close", "window.hideApplication",
-                        "web.edit " + std::to_string(int(EditCommand::Paste)), "desktop.quit"};
+  const Log expected = {"web.back",
+                        "web.reload",
+                        "window.close",
+                        "window.hideApplication",
+                        "web.edit " + std::to_string(int(EditCommand::Paste)),
+                        "desktop.quit"};
   EXPECT_EQ(platform.log, expected);
 }
 

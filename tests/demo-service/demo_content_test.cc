@@ -51,8 +51,8 @@ TEST(SampleTaskDocumentTest, IsATaskListAroundToday) {
 TEST(SampleTaskDocumentTest, CarriesTheTrickyTitleExactly) {
   const std::optional<TaskList> list = decodeTaskList(sampleTaskDocument("2026-03-01", {}));
   ASSERT_TRUE(list);
-  const auto tricky = std::find_if(list->tasks.begin(), list->tasks.end(),
-                                   [](const Task& task) { return task.id == kTrickyTaskId; });
+  const auto tricky =
+      std::find_if(list->tasks.begin(), list->tasks.end(), [](const Task& task) { return task.id == kTrickyTaskId; });
   ASSERT_NE(tricky, list->tasks.end());
   EXPECT_EQ(tricky->title, kTrickyTaskTitle);
   EXPECT_EQ(tricky->date, "2026-03-01");
@@ -95,8 +95,7 @@ TEST(WithoutDoneTasksTest, PassesOtherBodiesThroughByteForByte) {
 
 TEST(CookieValuesTest, FindsEveryCookieOfTheName) {
   EXPECT_EQ(cookieValues("a=1; session=x; b=2", "session"), (std::vector<std::string>{"x"}));
-  EXPECT_EQ(cookieValues("session=x;session=y, session=\"z\"", "session"),
-            (std::vector<std::string>{"x", "y", "z"}));
+  EXPECT_EQ(cookieValues("session=x;session=y, session=\"z\"", "session"), (std::vector<std::string>{"x", "y", "z"}));
   EXPECT_TRUE(cookieValues("mysession=x; session_old=y; sessions", "session").empty());
   EXPECT_EQ(cookieValues("session=", "session"), (std::vector<std::string>{""}));
 }

@@ -193,8 +193,8 @@ class FakeMainQueue : public MainQueue {
   void advance(std::uint64_t milliseconds) {
     const std::uint64_t end = now + milliseconds;
     for (;;) {
-      auto next = std::min_element(timers.begin(), timers.end(),
-                                   [](const Timer& a, const Timer& b) { return a.due < b.due; });
+      auto next =
+          std::min_element(timers.begin(), timers.end(), [](const Timer& a, const Timer& b) { return a.due < b.due; });
       if (next == timers.end() || next->due > end) break;
       now = next->due;
       std::function<void()> job = next->job;

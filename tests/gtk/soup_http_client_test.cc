@@ -23,7 +23,8 @@ class TestServer {
         [](SoupServer* server, SoupServerMessage* msg, const char*, GHashTable*, gpointer data) {
           auto* self = static_cast<TestServer*>(data);
           ++self->requests;
-          if (const char* cookie = soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "Cookie")) {
+          if (const char* cookie =
+                  soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "Cookie")) {
             self->lastCookie = cookie;
           }
           self->answer(server, msg);
@@ -116,10 +117,12 @@ TEST(SoupHttpClientTest, AnswersWithinTheLimitsArriveWhole) {
   const Row rows[] = {
       {"body exactly at the limit", [&](SoupServerMessage* msg) { reply(msg, 200, hundred); }, 100, 200, hundred},
       {"error status with its body", [&](SoupServerMessage* msg) { reply(msg, 500, "{}"); }, 100, 500, "{}"},
-      {"identity encoding is plain", [&](SoupServerMessage* msg) {
+      {"identity encoding is plain",
+       [&](SoupServerMessage* msg) {
          reply(msg, 200, "{}");
          soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Content-Encoding", "identity");
-       }, 100, 200, "{}"},
+       },
+       100, 200, "{}"},
       {"status only: the body is not read", [&](SoupServerMessage* msg) { reply(msg, 201, hundred); }, 0, 201, ""},
       {"empty body", [&](SoupServerMessage* msg) { reply(msg, 204, ""); }, 100, 204, ""},
   };
@@ -143,14 +146,17 @@ TEST(SoupHttpClientTest, EveryFaultEndsAsAFailureWithinTheDeadline) {
   };
   const Row rows[] = {
       {"declared length over the limit", [&](TestServer&, SoupServerMessage* msg) { reply(msg, 200, over); }},
-      {"chunked body over the limit", [&](TestServer&, SoupServerMessage* msg) {
+      {"chunked body over the limit",
+       [&](TestServer&, SoupServerMessage* msg) {
          soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
          soup_message_headers_set_encoding(soup_server_message_get_response_headers(msg), SOUP_ENCODING_CHUNKED);
          SoupMessageBody* body = soup_server_message_get_response_body(msg);
-         for (int i = 0; i < 3; ++i) soup_message_body_append(body, SOUP_MEMORY_STATIC, "0123456789012345678901234567890123456789", 40);
+         for (int i = 0; i < 3; ++i)
+           soup_message_body_append(body, SOUP_MEMORY_STATIC, "0123456789012345678901234567890123456789", 40);
          soup_message_body_complete(body);
        }},
-      {"gzip encoded", [&](TestServer&, SoupServerMessage* msg) {
+      {"gzip encoded",
+       [&](TestServer&, SoupServerMessage* msg) {
          reply(msg, 200, "{}");
          soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Content-Encoding", "gzip");
        }},

@@ -44,10 +44,14 @@ TEST(ResolveServiceAddressTest, FallsBackWhereTheEntryGivesNoAddress) {
   const std::string defaultHost(kDefaultHost);
   const Row rows[] = {
       {"no entry", std::nullopt, {defaultHome, defaultHost}},
-      {"https URL of another host", "https://tasks.example.org/app/", {"https://tasks.example.org/app/", "tasks.example.org"}},
+      {"https URL of another host",
+       "https://tasks.example.org/app/",
+       {"https://tasks.example.org/app/", "tasks.example.org"}},
       {"loopback with port", "http://127.0.0.1:8731/", {"http://127.0.0.1:8731/", "127.0.0.1"}},
       {"host kept exactly as written", "https://Example.COM/", {"https://Example.COM/", "Example.COM"}},
-      {"URL without host keeps HOME", "file:///srv/tidewick/index.html", {"file:///srv/tidewick/index.html", defaultHost}},
+      {"URL without host keeps HOME",
+       "file:///srv/tidewick/index.html",
+       {"file:///srv/tidewick/index.html", defaultHost}},
       {"empty text is no URL", "", {defaultHome, defaultHost}},
       {"bare host name is no URL", "app.example.org", {defaultHome, defaultHost}},
       {"relative path is no URL", "/app/", {defaultHome, defaultHost}},

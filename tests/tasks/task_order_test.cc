@@ -133,9 +133,9 @@ TEST(SortTasksTest, MatchesStableSortByOrderedBefore) {
   const std::vector<std::optional<std::string>> priorities = {
       std::nullopt, "", "High", "must", "Due today", "not high", "Low", "\u00c9T\u00c9 HIGH", "M\u00dcST"};
   const std::vector<std::optional<std::string>> shortDates = {
-      std::nullopt, "",       "2026-12-16", "2026-12-1", "2026-11-30", "e\u0301", "\u00e9", "f",
-      "\u212b",     "\u00c5", "\U0001F600", "\uff61",    "x",          "x\0"s,    "x\0y"s,  "0123456789abcdef",
-      "20261216",   "2026121",  "2026-12-16 09:3", "\xff"};
+      std::nullopt, "",        "2026-12-16",      "2026-12-1", "2026-11-30", "e\u0301", "\u00e9", "f",
+      "\u212b",     "\u00c5",  "\U0001F600",      "\uff61",    "x",          "x\0"s,    "x\0y"s,  "0123456789abcdef",
+      "20261216",   "2026121", "2026-12-16 09:3", "\xff"};
   std::vector<std::optional<std::string>> longDates = shortDates;
   longDates.push_back("2026-12-16T09:30:00Z");
   longDates.push_back("2026-12-16T09:30:00");

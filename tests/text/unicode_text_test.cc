@@ -67,7 +67,7 @@ TEST(GraphemeTest, CountsAndCutsWholeClusters) {
     std::string_view prefix;
   };
   const std::string_view family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // one cluster
-  const std::string_view flag = "\U0001F1E9\U0001F1EA";                                 // one cluster
+  const std::string_view flag = "\U0001F1E9\U0001F1EA";                          // one cluster
   const Row rows[] = {
       {"ASCII", "abcdef", 6, 3, "abc"},
       {"combining marks stay with their letter", "e\u0301e\u0301e\u0301", 3, 2, "e\u0301e\u0301"},

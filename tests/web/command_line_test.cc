@@ -45,7 +45,8 @@ TEST(ApplicationArgumentsTest, KeepsProgramAndLinksOnly) {
       {"program only", {"tidewick"}, {"tidewick"}},
       {"snapshot removed", {"tidewick", "--snapshot", "x.png"}, {"tidewick"}},
       {"link kept", {"tidewick", "tidewick://join/ABCDEFGHIJ"}, {"tidewick", "tidewick://join/ABCDEFGHIJ"}},
-      {"link after snapshot", {"tidewick", "--snapshot", "x.png", "tidewick://join/ABCDEFGHIJ"},
+      {"link after snapshot",
+       {"tidewick", "--snapshot", "x.png", "tidewick://join/ABCDEFGHIJ"},
        {"tidewick", "tidewick://join/ABCDEFGHIJ"}},
       {"second snapshot and its value removed",
        {"tidewick", "--snapshot", "a.png", "--snapshot", "b.png"},
@@ -138,9 +139,13 @@ TEST(ReadCommandLineTest, TakesOutTheToggleSwitch) {
       {"program only", {"tidewick"}, false, {"tidewick"}},
       {"toggle alone", {"tidewick", "--toggle"}, true, {"tidewick"}},
       {"toggle given twice", {"tidewick", "--toggle", "--toggle"}, true, {"tidewick"}},
-      {"link kept in place", {"tidewick", "--toggle", "tidewick://join/ABCDEFGHIJ"}, true,
+      {"link kept in place",
+       {"tidewick", "--toggle", "tidewick://join/ABCDEFGHIJ"},
+       true,
        {"tidewick", "tidewick://join/ABCDEFGHIJ"}},
-      {"not the snapshot's value", {"tidewick", "--snapshot", "--toggle", "x.png"}, true,
+      {"not the snapshot's value",
+       {"tidewick", "--snapshot", "--toggle", "x.png"},
+       true,
        {"tidewick", "--snapshot", "x.png"}},
       {"equals form is another option", {"tidewick", "--toggle=1"}, false, {"tidewick", "--toggle=1"}},
       {"letter case counts", {"tidewick", "--Toggle"}, false, {"tidewick", "--Toggle"}},
@@ -179,7 +184,8 @@ TEST(StartupIdTest, TakesTheLaunchersIdOrActivationToken) {
 
 // What a toggling second launch reads and forwards, end to end through the three rules.
 TEST(ReadCommandLineTest, SnapshotAndLinksReadTheRest) {
-  const CommandLine line = readCommandLine({"tidewick", "--snapshot", "--toggle", "s.png", "tidewick://join/ABCDEFGHIJ"});
+  const CommandLine line =
+      readCommandLine({"tidewick", "--snapshot", "--toggle", "s.png", "tidewick://join/ABCDEFGHIJ"});
   EXPECT_TRUE(line.toggle);
   EXPECT_EQ(snapshotPath(line.arguments), "s.png");
   EXPECT_EQ(applicationArguments(line.arguments), (Args{"tidewick", "tidewick://join/ABCDEFGHIJ"}));

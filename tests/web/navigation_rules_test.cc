@@ -157,12 +157,9 @@ TEST(MediaRuleTest, GrantsServiceHostsOnly) {
     bool granted;
   };
   const Row rows[] = {
-      {"service host", "app.tidewick.app", true},
-      {"sibling host", "meet.tidewick.app", true},
-      {"service domain", "tidewick.app", true},
-      {"lookalike domain", "eviltidewick.app", false},
-      {"other site", "example.com", false},
-      {"empty host", "", false},
+      {"service host", "app.tidewick.app", true}, {"sibling host", "meet.tidewick.app", true},
+      {"service domain", "tidewick.app", true},   {"lookalike domain", "eviltidewick.app", false},
+      {"other site", "example.com", false},       {"empty host", "", false},
       {"no origin", std::nullopt, false},
   };
   for (const auto& [name, originHost, granted] : rows) {

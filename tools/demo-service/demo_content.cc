@@ -78,7 +78,9 @@ std::string localToday() {
 std::string addDays(std::string_view date, int days) {
   GDate day;
   g_date_clear(&day, 1);
-  const auto part = [&](std::size_t from, std::size_t count) { return std::stoi(std::string(date.substr(from, count))); };
+  const auto part = [&](std::size_t from, std::size_t count) {
+    return std::stoi(std::string(date.substr(from, count)));
+  };
   g_date_set_dmy(&day, static_cast<GDateDay>(part(8, 2)), static_cast<GDateMonth>(part(5, 2)),
                  static_cast<GDateYear>(part(0, 4)));
   if (days >= 0) {

@@ -22,7 +22,8 @@ std::string addDays(std::string_view date, int days);
 /// The id of the built-in sample task whose title is full of characters that need escaping.
 inline constexpr std::string_view kTrickyTaskId = "inbox/8";
 /// Its title.
-inline constexpr std::string_view kTrickyTaskTitle = "Reply to Ana's \"quick\" question \\ path/to\nsecond line \U0001F680";
+inline constexpr std::string_view kTrickyTaskTitle =
+    "Reply to Ana's \"quick\" question \\ path/to\nsecond line \U0001F680";
 
 /// The built-in task-list document for `today`, leaving out the tasks whose id is in `done`.
 std::string sampleTaskDocument(std::string_view today, const std::set<std::string>& done);

@@ -78,8 +78,8 @@ GBytes* gzipOf(const std::string& prefix, std::size_t spaces, const std::string&
     for (;;) {
       gsize read = 0;
       gsize written = 0;
-      const GConverterResult result = g_converter_convert(compressor, data, size, buffer.data(), buffer.size(), flags,
-                                                          &read, &written, nullptr);
+      const GConverterResult result =
+          g_converter_convert(compressor, data, size, buffer.data(), buffer.size(), flags, &read, &written, nullptr);
       g_byte_array_append(out, reinterpret_cast<const guint8*>(buffer.data()), static_cast<guint>(written));
       data += read;
       size -= read;
@@ -176,8 +176,8 @@ struct Faults::Impl {
 };
 
 void RawConnection::waitForClose() {
-  g_input_stream_read_async(g_io_stream_get_input_stream(stream), sink.data(), sink.size(), G_PRIORITY_DEFAULT,
-                            nullptr, onRead, this);
+  g_input_stream_read_async(g_io_stream_get_input_stream(stream), sink.data(), sink.size(), G_PRIORITY_DEFAULT, nullptr,
+                            onRead, this);
 }
 
 void RawConnection::end(const char* how) {
@@ -239,7 +239,8 @@ void Faults::Impl::handleControl(SoupServerMessage* msg) {
   if (path == "/control/fault") {
     std::optional<Fault> next;
     if (const HashTablePtr query{g_uri_get_query(uri) ? soup_form_decode(g_uri_get_query(uri)) : nullptr}) {
-      if (const auto* name = static_cast<const char*>(g_hash_table_lookup(query.get(), "mode"))) next = faultNamed(name);
+      if (const auto* name = static_cast<const char*>(g_hash_table_lookup(query.get(), "mode")))
+        next = faultNamed(name);
     }
     if (!next) {
       soup_server_message_set_status(msg, SOUP_STATUS_BAD_REQUEST, nullptr);
@@ -282,8 +283,7 @@ void Faults::Impl::startRaw(GIOStream* stream, Fault fault) {
   auto* connection = new RawConnection{this, stream, std::string(faultName(fault))};
   const std::string document = faultTaskDocument(today);
   switch (fault) {
-    case Fault::kStall:
-      break;
+    case Fault::kStall: break;
     case Fault::kDrip:
       connection->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{");
       connection->drip = g_timeout_add_seconds(kDripSeconds, RawConnection::onDrip, connection);
@@ -297,12 +297,12 @@ void Faults::Impl::startRaw(GIOStream* stream, Fault fault) {
       char size[32];
       g_snprintf(size, sizeof size, "%zx\r\n", document.size());
       // A whole valid document in the first chunk, then a chunk of blanks (still valid JSON) that stops halfway.
-      connection->write(std::string("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n") +
-                        size + document + "\r\n100\r\n        ");
+      connection->write(
+          std::string("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n") +
+          size + document + "\r\n100\r\n        ");
       return connection->end("by the service");
     }
-    default:
-      break;
+    default: break;
   }
   connection->waitForClose();
 }
@@ -320,8 +320,8 @@ bool Faults::serve(SoupServerMessage* msg, bool markDone) {
     soup_server_message_set_response(msg, kJson, SOUP_MEMORY_COPY, body.data(), body.size());
   };
   if (const unsigned status = redirectStatus(fault)) {
-    const std::string target = "http://127.0.0.1:" + std::to_string(self.controlPort) +
-                               (markDone ? "/api/tasks/redirected" : "/api/tasks");
+    const std::string target =
+        "http://127.0.0.1:" + std::to_string(self.controlPort) + (markDone ? "/api/tasks/redirected" : "/api/tasks");
     respond(status, document);
     soup_message_headers_replace(headers, "Location", target.c_str());
     return true;
@@ -330,9 +330,7 @@ bool Faults::serve(SoupServerMessage* msg, bool markDone) {
     case Fault::kStall:
     case Fault::kDrip:
     case Fault::kShortLength:
-    case Fault::kShortChunked:
-      self.steal(msg, fault);
-      return true;
+    case Fault::kShortChunked: self.steal(msg, fault); return true;
     case Fault::kStatus500: respond(SOUP_STATUS_INTERNAL_SERVER_ERROR, document); return true;
     case Fault::kStatus401: respond(SOUP_STATUS_UNAUTHORIZED, document); return true;
     case Fault::kMalformed: respond(SOUP_STATUS_OK, document.substr(0, document.size() / 2)); return true;
@@ -346,7 +344,8 @@ bool Faults::serve(SoupServerMessage* msg, bool markDone) {
         soup_message_headers_set_content_type(headers, kJson, nullptr);
         SoupMessageBody* body = soup_server_message_get_response_body(msg);
         for (std::size_t at = 0; at < large.size(); at += 1 << 20) {
-          soup_message_body_append(body, SOUP_MEMORY_COPY, large.data() + at, std::min<std::size_t>(1 << 20, large.size() - at));
+          soup_message_body_append(body, SOUP_MEMORY_COPY, large.data() + at,
+                                   std::min<std::size_t>(1 << 20, large.size() - at));
         }
         soup_message_body_complete(body);
       } else {
@@ -363,8 +362,7 @@ bool Faults::serve(SoupServerMessage* msg, bool markDone) {
       soup_message_body_complete(body);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -13,9 +13,9 @@ namespace tidewick {
 
 enum class Fault {
   kNone,
-  kRefuse,        // the service's listener is closed: connections are refused
-  kStall,         // the connection is accepted and nothing is ever answered
-  kDrip,          // a 200 whose body arrives one byte every 30 s
+  kRefuse,  // the service's listener is closed: connections are refused
+  kStall,   // the connection is accepted and nothing is ever answered
+  kDrip,    // a 200 whose body arrives one byte every 30 s
   kStatus500,
   kStatus401,
   kShortLength,   // Content-Length larger than the body sent, then the connection closes

@@ -34,7 +34,7 @@ struct Service {
   std::FILE* log = stderr;
   std::optional<std::string> tasksPath;
   std::string today;
-  std::optional<std::string> automaticUser;  // signs in every page visit that has no session, under this name
+  std::optional<std::string> automaticUser;     // signs in every page visit that has no session, under this name
   std::map<std::string, std::string> sessions;  // token → the name given at sign-in
   std::set<std::string> done;
   std::vector<std::string> chats;
@@ -194,7 +194,8 @@ void markDone(Service& service, SoupServerMessage* msg, std::string_view taskId)
 void receiveChat(Service& service, SoupServerMessage* msg) {
   if (!signedInUser(service, msg)) return respond(msg, SOUP_STATUS_UNAUTHORIZED, kJson, "{}");
   std::optional<std::string> text = chatMessageText(requestBody(msg));
-  if (!text) return respond(msg, SOUP_STATUS_BAD_REQUEST, kJson, R"({"ok":false,"error":"expected {\"text\": string}"})");
+  if (!text)
+    return respond(msg, SOUP_STATUS_BAD_REQUEST, kJson, R"({"ok":false,"error":"expected {\"text\": string}"})");
   logLine(service, "CHAT " + jsString(*text));
   service.chats.push_back(std::move(*text));
   respond(msg, SOUP_STATUS_OK, kJson, R"({"ok":true})");
@@ -328,8 +329,8 @@ struct Options {
 
   // GOption fills in plain pointers, which the options then own.
   ~Options() {
-    for (gchar* text : {signInAs, controlPortFile, tlsCertificate, tlsKey, tlsPortFile, portFile, logPath, tasksPath,
-                        today}) {
+    for (gchar* text :
+         {signInAs, controlPortFile, tlsCertificate, tlsKey, tlsPortFile, portFile, logPath, tasksPath, today}) {
       const GCharPtr owned{text};
     }
   }

@@ -38,7 +38,8 @@ constexpr std::string_view kHead = R"html(<!DOCTYPE html>
 <body>
 )html";
 
-constexpr std::string_view kSignInBody = R"html(<header><h1>Tidewick demo</h1><p class="muted">A local stand-in for the assistant service.</p></header>
+constexpr std::string_view kSignInBody =
+    R"html(<header><h1>Tidewick demo</h1><p class="muted">A local stand-in for the assistant service.</p></header>
 <main>
 <section>
 <h2>Sign in</h2>
@@ -323,7 +324,8 @@ std::string escaped(std::string_view text) {
 
 // Replaces every `placeholder` in `page`; the values are inserted as they are.
 void fill(std::string& page, std::string_view placeholder, std::string_view value) {
-  for (std::size_t at = page.find(placeholder); at != std::string::npos; at = page.find(placeholder, at + value.size())) {
+  for (std::size_t at = page.find(placeholder); at != std::string::npos;
+       at = page.find(placeholder, at + value.size())) {
     page.replace(at, placeholder.size(), value);
   }
 }
