@@ -19,7 +19,7 @@ RUN_DIR = SOURCE / "build" / "run"
 # Colours the demo page draws nowhere else: the signed-in app's band across the top, and the chat view's edge.
 APP_BAND = (0x0E, 0x7C, 0x66)
 CHAT_EDGE = (0x5B, 0x3C, 0xC4)
-COMMANDS = ["----", "Open Tidewick  (⌥Space)", "Refresh tasks", "[ ] Open at login", "----", "Quit Tidewick"]
+COMMANDS = ["----", "Open Tidewick  (Alt+Space)", "Refresh tasks", "[ ] Open at login", "----", "Quit Tidewick"]
 
 
 def expected_listing():
