@@ -31,6 +31,12 @@ AUTOSTART_NAME = "app.tidewick.Tidewick.desktop"
 watcher = None  # started once, before any program, in __main__
 
 
+def chat_request(title):
+    """What "Go" must type into the chat for a task with this title."""
+    return ("Let's start this task now: \"" + title +
+            "\". Walk me through it step by step and do whatever you can for me.")
+
+
 def expected_menu(tasks):
     count = f"Today: {len(tasks)} task" + ("" if len(tasks) == 1 else "s")
     entries = [f"{k}. {title}" + ("  (late)" if late else "") for k, (_, title, late) in enumerate(tasks, 1)]
@@ -172,8 +178,7 @@ def go_types_the_request_into_the_chat():
 
         choose_task_action(item, TRICKY_TITLE, "Go: start it with Vesk")
         wait_for("the window to come back", lambda: window in session.visible_windows())
-        request = ("Let's start this task now: \"" + TRICKY_TITLE +
-                   "\". Walk me through it step by step and do whatever you can for me.")
+        request = chat_request(TRICKY_TITLE)
         settle("the chat to receive the request", lambda: session.log_entries("CHAT"), [request])
         check(not session.log_entries("DONE"), "Go marked the task done")
 
@@ -193,8 +198,7 @@ def crashed_page_comes_back_and_the_tray_keeps_working():
 
         # The reloaded page takes the chat, and the tray still marks tasks done and follows the list.
         choose_task_action(item, TRICKY_TITLE, "Go: start it with Vesk")
-        request = ("Let's start this task now: \"" + TRICKY_TITLE +
-                   "\". Walk me through it step by step and do whatever you can for me.")
+        request = chat_request(TRICKY_TITLE)
         settle("the chat to receive the request", lambda: session.log_entries("CHAT"), [request])
         done_id, done_title, _ = DUE_TASKS[0]
         choose_task_action(item, done_title, "Mark done")

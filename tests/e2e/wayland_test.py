@@ -17,7 +17,7 @@ import tray_test
 from harness import Failure, Session, check, png_facts, run, wait_for
 from portal_stand_in import Portal
 from sni_watcher import Watcher
-from tray_test import DUE_TASKS, TRICKY_TITLE, choose_task_action, settle, tray_item
+from tray_test import DUE_TASKS, TRICKY_TITLE, chat_request, choose_task_action, settle, tray_item
 
 portal = None  # started once, before the program, in __main__
 
@@ -112,8 +112,7 @@ def whole_program_on_wayland():
         item = tray_item(session)
         settle("the label to count the due tasks", item.label, f"✦ {len(DUE_TASKS)}")
         choose_task_action(item, TRICKY_TITLE, "Go: start it with Vesk")
-        request = ("Let's start this task now: \"" + TRICKY_TITLE +
-                   "\". Walk me through it step by step and do whatever you can for me.")
+        request = chat_request(TRICKY_TITLE)
         settle("the chat to receive the request", lambda: session.log_entries("CHAT"), [request])
         done_id, done_title, _ = DUE_TASKS[2]
         choose_task_action(item, done_title, "Mark done")
