@@ -25,12 +25,13 @@ void AppDelegate::applicationDidFinishLaunching() {
   if (launched()) return;
   buildMenu();
   web = ports.desktop.createWebView();
+  // The engine starts its helper processes as the first load is asked for; they start up while the window is
+  // built. A join link that arrived before launch replaces the home page; it does not follow it.
+  web->load(pendingJoin ? *pendingJoin : address.home);
+  pendingJoin.reset();
   const Size contentSize = windowContentSize(ports.desktop.visibleScreenFrame());
   window = ports.desktop.createWindow(WindowSettings{"Tidewick", contentSize, "TidewickMain"}, *web);
   window->present({});
-  // A join link that arrived before launch replaces the home page; it does not follow it.
-  web->load(pendingJoin ? *pendingJoin : address.home);
-  pendingJoin.reset();
   setUpStatusItem();
   registerHotKey();
   refreshTasks();

@@ -4,6 +4,8 @@
 #include <gdk/gdkx.h>
 #include <keybinder.h>
 
+#include <utility>
+
 #include "gtk/ayatana_status_item.h"
 #include "net/glib_ptr.h"
 #include "gtk/gtk_web_view.h"
@@ -36,7 +38,8 @@ void dropFailedBinding(const gchar* domain, GLogLevelFlags level, const gchar* m
 
 }  // namespace
 
-GtkDesktop::GtkDesktop(GtkApplication* application) : application(application) {}
+GtkDesktop::GtkDesktop(GtkApplication* application, EngineEnvironment engine)
+    : application(application), engine(std::move(engine)) {}
 
 void GtkDesktop::attach(AppDelegate& delegate) { controller = &delegate; }
 
@@ -81,7 +84,7 @@ void GtkDesktop::installMainMenu(const std::vector<MainMenu>& menus) {
 }
 
 std::unique_ptr<WebView> GtkDesktop::createWebView() {
-  auto view = std::make_unique<GtkWebView>();
+  auto view = std::make_unique<GtkWebView>(engine.compositing);
   view->connect(*controller);
   return view;
 }
@@ -128,8 +131,11 @@ bool GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {
 }
 
 void GtkDesktop::openUrl(const std::string& url) {
+  // The engine's switches were meant for this program's own web view, not for the user's browser.
+  const ObjectPtr<GAppLaunchContext> context{g_app_launch_context_new()};
+  for (const std::string& name : engine.switchesSet) g_app_launch_context_unsetenv(context.get(), name.c_str());
   // Whether a handler took it is not looked at: the page stays either way.
-  g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr, nullptr, nullptr);
+  g_app_info_launch_default_for_uri_async(url.c_str(), context.get(), nullptr, nullptr, nullptr);
 }
 
 void GtkDesktop::quit() {

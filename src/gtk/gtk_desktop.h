@@ -9,12 +9,15 @@
 #include "app/ports.h"
 #include "gtk/gtk_window.h"
 #include "gtk/portal_hot_key.h"
+#include "gtk/rendering_facts.h"
 
 namespace tidewick::gtk {
 
 class GtkDesktop : public Desktop {
  public:
-  explicit GtkDesktop(GtkApplication* application);
+  /// `engine` is the rendering choice made at start, with the engine switches that programs opened from here must
+  /// not inherit.
+  GtkDesktop(GtkApplication* application, EngineEnvironment engine);
 
   /// The controller that the toolkit's callbacks go to; set once, before the main loop runs.
   void attach(AppDelegate& controller);
@@ -32,6 +35,7 @@ class GtkDesktop : public Desktop {
 
  private:
   GtkApplication* application;
+  EngineEnvironment engine;
   AppDelegate* controller = nullptr;
   GtkMainWindow* window = nullptr;
   std::function<void(Activation)> hotKeyPressed;

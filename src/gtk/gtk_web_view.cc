@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "net/glib_ptr.h"
-#include "gtk/rendering_facts.h"
 
 namespace tidewick::gtk {
 namespace {
@@ -17,7 +16,6 @@ struct CookieFree {
 };
 using CookiePtr = std::unique_ptr<SoupCookie, CookieFree>;
 
-constexpr const char* kMemoryMonitorSwitch = "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR";
 constexpr const char* kApplicationNameForUserAgent = "Version/18.0 Safari/605.1.15 TidewickMac/1.0";
 
 std::string userDirectory(const char* base) {
@@ -59,13 +57,7 @@ std::optional<std::string> currentUri(WebKitWebView* view) {
 
 }  // namespace
 
-GtkWebView::GtkWebView() {
-  // WebKit's system-wide memory monitor polls /proc in the UI process every few seconds for the whole session;
-  // the web process still trims itself against its own memory limit. The switch is read as the engine starts
-  // its helper processes, and taken away after the first load so that programs started from here do not inherit it.
-  // A user's own setting stays.
-  clearMonitorSwitch = g_getenv(kMemoryMonitorSwitch) == nullptr;
-  if (clearMonitorSwitch) g_setenv(kMemoryMonitorSwitch, "1", TRUE);
+GtkWebView::GtkWebView(Compositing compositing) {
   // Cookies and site data persist under the XDG directories, so the user stays signed in across launches.
   const std::string dataDirectory = userDirectory(g_get_user_data_dir());
   const std::string cacheDirectory = userDirectory(g_get_user_cache_dir());
@@ -89,7 +81,7 @@ GtkWebView::GtkWebView() {
   // javascript-can-open-windows-automatically stays off: a script opens a window only from a click, so a frame
   // cannot flood the desktop with pop-ups.
   webkit_settings_set_enable_media_stream(settings.get(), TRUE);
-  if (chooseCompositing(readRenderingFacts()) == Compositing::Off) {
+  if (compositing == Compositing::Off) {
     webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
   ObjectPtr<WebKitWebsitePolicies> policies{
@@ -119,11 +111,7 @@ void GtkWebView::connect(AppDelegate& delegate) {
   g_signal_connect(webkit_web_view_get_context(view.get()), "download-started", G_CALLBACK(onDownloadStarted), this);
 }
 
-void GtkWebView::load(const std::string& url) {
-  webkit_web_view_load_uri(view.get(), url.c_str());
-  if (clearMonitorSwitch) g_unsetenv(kMemoryMonitorSwitch);
-  clearMonitorSwitch = false;
-}
+void GtkWebView::load(const std::string& url) { webkit_web_view_load_uri(view.get(), url.c_str()); }
 
 void GtkWebView::reload() { webkit_web_view_reload(view.get()); }
 

@@ -9,13 +9,14 @@
 
 #include "app/app_delegate.h"
 #include "app/ports.h"
+#include "shell/rendering_mode.h"
 #include "net/glib_ptr.h"
 
 namespace tidewick::gtk {
 
 class GtkWebView : public WebView {
  public:
-  GtkWebView();
+  explicit GtkWebView(Compositing compositing);
   ~GtkWebView() override;
 
   /// Connects the view's decision, dialog and load signals to the controller.
@@ -51,7 +52,6 @@ class GtkWebView : public WebView {
   // A load counts as finished only when it did not fail; WebKit's own error page for a failed load doesn't either.
   bool loadFailed = false;
   bool errorPageComing = false;
-  bool clearMonitorSwitch = false;  // the memory monitor switch is ours to take away after the first load
   // The address the latest navigation asked for, and the main frame's address while its load waits for an answer:
   // a redirect is judged by the address that answered with it.
   std::optional<std::string> requestedUri;

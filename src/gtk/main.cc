@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_delegate.h"
@@ -14,6 +15,7 @@
 #include "gtk/glib_worker.h"
 #include "gtk/gtk_desktop.h"
 #include "gtk/gtk_dialogs.h"
+#include "gtk/rendering_facts.h"
 #include "gtk/soup_http_client.h"
 #include "gtk/tidewick_application.h"
 #include "gtk/xdg_login_items.h"
@@ -138,12 +140,14 @@ int main(int argc, char** argv) {
     case CommandLineRequest::kRun: break;
   }
   const ServiceAddress address = resolveServiceAddress(readConfiguredBaseUrl(infoPath));
+  // Before GTK starts any thread.
+  gtk::EngineEnvironment engine = gtk::prepareEngineEnvironment();
 
   GtkApplication* application = gtk::newTidewickApplication("app.tidewick.Tidewick", G_APPLICATION_HANDLES_OPEN);
   g_set_application_name("Tidewick");
   gtk_window_set_default_icon_name("app.tidewick.Tidewick");
   // The controller and its platform live until the process ends; nothing is torn down before exit.
-  auto* desktop = new gtk::GtkDesktop(application);
+  auto* desktop = new gtk::GtkDesktop(application, std::move(engine));
   auto* dialogs = new gtk::GtkDialogs(*desktop);
   auto* mainQueue = new gtk::GLibMainQueue();
   auto* http = new gtk::SoupHttpClient();

@@ -41,4 +41,15 @@ RenderingFacts readRenderingFacts() {
   return facts;
 }
 
+EngineEnvironment prepareEngineEnvironment() {
+  EngineEnvironment prepared;
+  prepared.compositing = chooseCompositing(readRenderingFacts());
+  const auto userHasSet = [](std::string_view name) { return g_getenv(std::string(name).c_str()) != nullptr; };
+  for (const EngineSwitch& engineSwitch : engineSwitches(prepared.compositing, userHasSet)) {
+    g_setenv(engineSwitch.name.c_str(), engineSwitch.value.c_str(), TRUE);
+    prepared.switchesSet.push_back(engineSwitch.name);
+  }
+  return prepared;
+}
+
 }  // namespace tidewick::gtk

@@ -37,4 +37,12 @@ Compositing chooseCompositing(const RenderingFacts& facts) {
   return gpu ? Compositing::EngineDefault : Compositing::Off;
 }
 
+std::vector<EngineSwitch> engineSwitches(Compositing compositing,
+                                         const std::function<bool(std::string_view name)>& userHasSet) {
+  std::vector<EngineSwitch> wanted{{"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1"}};
+  if (compositing == Compositing::Off) wanted.push_back({"WEBKIT_DISABLE_DMABUF_RENDERER", "1"});
+  std::erase_if(wanted, [&](const EngineSwitch& engineSwitch) { return userHasSet(engineSwitch.name); });
+  return wanted;
+}
+
 }  // namespace tidewick

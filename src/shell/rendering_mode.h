@@ -1,8 +1,10 @@
 // Whether the web view composites its layers through GL, chosen from what the machine offers.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tidewick {
@@ -28,5 +30,19 @@ enum class Compositing {
 /// software) or the user disabled compositing; the engine's default where a GPU renders or the user forced
 /// compositing. Disabling wins over forcing, as it does inside WebKit.
 Compositing chooseCompositing(const RenderingFacts& facts);
+
+/// An environment variable that WebKit reads as it starts, set for this process and its helper processes only.
+struct EngineSwitch {
+  std::string name;
+  std::string value;
+  bool operator==(const EngineSwitch&) const = default;
+};
+
+/// The switches for a compositing choice. WebKit's memory-pressure monitor, which polls /proc in this process for
+/// the whole session, is always off. Without compositing the DMA-BUF renderer is off too: it only carries
+/// composited frames, and readying it for a web process costs the UI process a GL display. A variable the user
+/// has set, to any value, is left alone.
+std::vector<EngineSwitch> engineSwitches(Compositing compositing,
+                                         const std::function<bool(std::string_view name)>& userHasSet);
 
 }  // namespace tidewick

@@ -12,8 +12,10 @@ TEST_F(ControllerTest, LaunchRunsItsStepsInOrder) {
   makeController();
   controller->applicationDidFinishLaunching();
   const Log expected = {
-      "menu.install",  "web.create",     "window.create", "window.present 0", std::string("web.load ") + kHome,
-      "status.create", "status.title ✦", "status.menu",   "hotkey.register",
+      // The page is asked for before the window is built, so the engine's processes start meanwhile.
+      "menu.install",   "web.create",       std::string("web.load ") + kHome,
+      "window.create",  "window.present 0", "status.create",
+      "status.title ✦", "status.menu",      "hotkey.register",
       "web.cookies",  // the first refresh asks for the session cookies
   };
   EXPECT_EQ(platform.log, expected);

@@ -13,7 +13,22 @@ from harness import Failure, Session, check, png_facts, run, wait_for
 
 
 APPLICATION_NAME_FOR_USER_AGENT = "Version/18.0 Safari/605.1.15 TidewickMac/1.0"
+MEMORY_MONITOR_SWITCH = "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR"
+DMABUF_SWITCH = "WEBKIT_DISABLE_DMABUF_RENDERER"
 
+
+def check_engine_switches(session, user_set):
+    """The engine's switches are set for the web process, and only the user's own reach the browser. Without a
+    render node (a machine with no GPU, as here) the DMA-BUF renderer is off as well."""
+    expected = {MEMORY_MONITOR_SWITCH: "1"}
+    if not list(Path("/dev/dri").glob("renderD*")):
+        expected[DMABUF_SWITCH] = "1"
+    expected.update(user_set)
+    web = session.process_environment(session.web_processes()[0])
+    check({name: web.get(name) for name in expected} == expected, f"web process switches {web}")
+    browser = session.browser_environment()
+    passed = {name: browser[name] for name in (MEMORY_MONITOR_SWITCH, DMABUF_SWITCH) if name in browser}
+    check(passed == user_set, f"the browser was started with {passed}")
 
 def refused_port():
     """A port on this machine where nothing listens."""
@@ -84,12 +99,15 @@ def window_lifecycle():
 def leaving_link_goes_to_the_browser():
     # The window manager holds Alt+Space here: the program goes without its hot key and says nothing about it
     # (the session checks the program's output when it ends).
-    with Session(home_query="e2e=links", window_manager="openbox-holds-alt-space.xml") as session:
+    # The user's own engine switch is theirs: it reaches the browser as well.
+    own = {MEMORY_MONITOR_SWITCH: "1"}
+    with Session(home_query="e2e=links", window_manager="openbox-holds-alt-space.xml", extra_env=own) as session:
         outside = f"http://localhost:{session.port}/outside?from=links"
         wait_for("the browser stand-in to get the link", lambda: outside in session.opened())
         time.sleep(2)
         check("outside-shown" not in " ".join(session.log_entries("NOTE")), "the other site was shown in the window")
         check(session.opened() == [outside], f"opened {session.opened()}")
+        check_engine_switches(session, user_set=own)
 
 
 def keys_and_leaving_links():
@@ -140,6 +158,7 @@ def keys_and_leaving_links():
         wait_for("the frame of another site to load", lambda: "outside-shown:/outside?from=frame" in notes(session))
 
         check(session.opened() == [url for _, url in ways], f"opened {session.opened()}")
+        check_engine_switches(session, user_set={})
         shown = [note for note in notes(session) if note.startswith("outside-shown") or note == "landed"]
         check(shown == ["outside-shown:/outside?from=frame"], f"pages shown in the window: {shown}")
         check(notes(session).count("keys-ready") == 2 and len(page_loads(session)) == 2, "the page was replaced")

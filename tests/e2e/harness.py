@@ -349,7 +349,8 @@ class Session:
         """A default browser (and mail program) that only writes down what it was asked to open."""
         self.opened_file = self.root / "opened.txt"
         script = self.root / "browser.sh"
-        script.write_text(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.opened_file}"\n')
+        self.browser_env_file = self.root / "browser-env.txt"
+        script.write_text(f'#!/bin/sh\nenv > "{self.browser_env_file}"\nprintf "%s\\n" "$1" >> "{self.opened_file}"\n')
         script.chmod(0o755)
         applications = Path(self.env["XDG_DATA_HOME"]) / "applications"
         applications.mkdir(parents=True, exist_ok=True)
@@ -409,6 +410,16 @@ class Session:
 
     def opened(self):
         return self.opened_file.read_text().splitlines() if self.opened_file.exists() else []
+
+    def browser_environment(self):
+        """The environment the browser stand-in was last started with."""
+        lines = self.browser_env_file.read_text().splitlines()
+        return dict(line.split("=", 1) for line in lines if "=" in line)
+
+    @staticmethod
+    def process_environment(pid):
+        entries = Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
+        return dict(entry.decode(errors="replace").split("=", 1) for entry in entries if b"=" in entry)
 
     def xdotool(self, *args, check_result=True):
         check(self.display == "x11", "xdotool needs an X display")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,30 @@ TEST(ChooseCompositingTest, FollowsTheMachineAndTheUsersSwitches) {
     const RenderingFacts facts{row.renderNodeDrivers, row.libglAlwaysSoftware, row.galliumDriver,
                                row.disableCompositing, row.forceCompositing};
     EXPECT_EQ(chooseCompositing(facts), row.expected) << row.name;
+  }
+}
+
+TEST(EngineSwitchesTest, FollowTheChoiceAndLeaveTheUsersOwn) {
+  using enum Compositing;
+  const EngineSwitch monitorOff{"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1"};
+  const EngineSwitch dmabufOff{"WEBKIT_DISABLE_DMABUF_RENDERER", "1"};
+  struct Row {
+    const char* name;
+    Compositing compositing;
+    std::set<std::string, std::less<>> userSet;
+    std::vector<EngineSwitch> expected;
+  };
+  const Row rows[] = {
+      {"no compositing: both off", Off, {}, {monitorOff, dmabufOff}},
+      {"engine's default keeps its renderer", EngineDefault, {}, {monitorOff}},
+      {"user's own renderer setting, even 0", Off, {"WEBKIT_DISABLE_DMABUF_RENDERER"}, {monitorOff}},
+      {"user's own monitor setting", Off, {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR"}, {dmabufOff}},
+      {"user set both", Off, {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "WEBKIT_DISABLE_DMABUF_RENDERER"}, {}},
+      {"an unrelated variable changes nothing", EngineDefault, {"WEBKIT_DISABLE_COMPOSITING_MODE"}, {monitorOff}},
+  };
+  for (const Row& row : rows) {
+    const auto userHasSet = [&](std::string_view name) { return row.userSet.contains(name); };
+    EXPECT_EQ(engineSwitches(row.compositing, userHasSet), row.expected) << row.name;
   }
 }
 
