@@ -10,6 +10,8 @@ import time
 
 from gi.repository import Gio, GLib
 
+from bus_service import BusService
+
 PORTAL_NAME = "org.freedesktop.portal.Desktop"
 PORTAL_PATH = "/org/freedesktop/portal/desktop"
 SHORTCUTS_INTERFACE = "org.freedesktop.portal.GlobalShortcuts"
@@ -64,7 +66,6 @@ SESSION_XML = """
 </node>
 """
 
-CALL_TIMEOUT_MS = 10000
 # The real portal answers after the method has returned (often after a dialog); so does this one.
 RESPONSE_DELAY_MS = 50
 
@@ -74,33 +75,19 @@ def sender_element(sender):
     return sender[1:].replace(".", "_")
 
 
-class Portal:
+class Portal(BusService):
     """Owns org.freedesktop.portal.Desktop. Records sessions and bound shortcuts; `activate` presses a shortcut."""
 
+    bus_name = PORTAL_NAME
+    what = "the portal"
+
     def __init__(self):
+        super().__init__()
         self._lock = threading.Lock()
-        self._ready = threading.Event()
-        self._error = None
-        self._loop = None
         self.calls = []  # (method, sender, options as a dict), in order
         self.sessions = {}  # session path → sender
         self.bound = {}  # session path → [(shortcut id, properties as a dict)]
         self._serial = 0
-
-    def __enter__(self):
-        self._thread = threading.Thread(target=self._serve, name="portal", daemon=True)
-        self._thread.start()
-        if not self._ready.wait(20):
-            raise RuntimeError("the portal did not start")
-        if self._error:
-            raise RuntimeError(f"the portal did not start: {self._error}")
-        return self
-
-    def __exit__(self, *exc):
-        if self._loop is not None:
-            self._context.invoke_full(GLib.PRIORITY_DEFAULT, self._loop.quit)
-        self._thread.join(10)
-        return False
 
     def bindings(self):
         """Every bound shortcut as (session path, owner's unique name, id, properties)."""
@@ -132,34 +119,11 @@ class Portal:
 
     # The portal's thread
 
-    def _serve(self):
-        self._context = GLib.MainContext.new()
-        self._context.push_thread_default()
-        try:
-            address = Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION, None)
-            self._connection = Gio.DBusConnection.new_for_address_sync(
-                address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-            self._request_info = Gio.DBusNodeInfo.new_for_xml(REQUEST_XML).interfaces[0]
-            self._session_info = Gio.DBusNodeInfo.new_for_xml(SESSION_XML).interfaces[0]
-            info = Gio.DBusNodeInfo.new_for_xml(PORTAL_XML).interfaces[0]
-            self._connection.register_object(PORTAL_PATH, info, self._on_call, self._on_get_property, None)
-            reply = self._connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                               "org.freedesktop.DBus", "RequestName",
-                                               GLib.Variant("(su)", (PORTAL_NAME, 4)),  # do not queue
-                                               GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, CALL_TIMEOUT_MS,
-                                               None)
-            if reply.unpack()[0] != 1:
-                raise RuntimeError(f"{PORTAL_NAME} is taken")
-            self._loop = GLib.MainLoop.new(self._context, False)
-        except Exception as error:  # reported to the starting thread
-            self._error = error
-            self._ready.set()
-            return
-        self._ready.set()
-        self._loop.run()
-        self._connection.close_sync(None)
-        self._context.pop_thread_default()
+    def _export(self):
+        self._request_info = Gio.DBusNodeInfo.new_for_xml(REQUEST_XML).interfaces[0]
+        self._session_info = Gio.DBusNodeInfo.new_for_xml(SESSION_XML).interfaces[0]
+        info = Gio.DBusNodeInfo.new_for_xml(PORTAL_XML).interfaces[0]
+        self._connection.register_object(PORTAL_PATH, info, self._on_call, self._on_get_property, None)
 
     def _on_get_property(self, connection, sender, path, interface, prop):
         if prop == "version":

@@ -10,6 +10,8 @@ import threading
 
 from gi.repository import Gio, GLib
 
+from bus_service import CALL_TIMEOUT_MS, BusService
+
 WATCHER_NAME = "org.kde.StatusNotifierWatcher"
 WATCHER_PATH = "/StatusNotifierWatcher"
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
@@ -32,33 +34,17 @@ WATCHER_XML = """
 </node>
 """
 
-CALL_TIMEOUT_MS = 10000
 
-
-class Watcher:
+class Watcher(BusService):
     """Owns org.kde.StatusNotifierWatcher and records the items that register, until their owner leaves."""
 
+    bus_name = WATCHER_NAME
+    what = "the watcher"
+
     def __init__(self):
+        super().__init__()
         self._lock = threading.Lock()
         self._items = []  # (bus name, object path, owner's unique name), in order of registration
-        self._ready = threading.Event()
-        self._error = None
-        self._thread = None
-
-    def __enter__(self):
-        self._thread = threading.Thread(target=self._serve, name="sni-watcher", daemon=True)
-        self._thread.start()
-        if not self._ready.wait(20):
-            raise RuntimeError("the watcher did not start")
-        if self._error:
-            raise RuntimeError(f"the watcher did not start: {self._error}")
-        return self
-
-    def __exit__(self, *exc):
-        if self._loop is not None:
-            self._context.invoke_full(GLib.PRIORITY_DEFAULT, self._loop.quit)
-        self._thread.join(10)
-        return False
 
     def items(self):
         """The live registrations, oldest first, as (bus name, object path)."""
@@ -71,39 +57,15 @@ class Watcher:
 
     # The watcher's thread
 
-    _loop = None
     _registrations = 0
 
-    def _serve(self):
-        self._context = GLib.MainContext.new()
-        self._context.push_thread_default()
-        try:
-            address = Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION, None)
-            self._connection = Gio.DBusConnection.new_for_address_sync(
-                address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-            info = Gio.DBusNodeInfo.new_for_xml(WATCHER_XML).interfaces[0]
-            self._connection.register_object(WATCHER_PATH, info, self._on_call, self._on_get_property, None)
-            # Owners leaving are how registrations end.
-            self._connection.signal_subscribe("org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
-                                              "/org/freedesktop/DBus", None, Gio.DBusSignalFlags.NONE,
-                                              self._on_owner_changed)
-            reply = self._connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                               "org.freedesktop.DBus", "RequestName",
-                                               GLib.Variant("(su)", (WATCHER_NAME, 4)),  # do not queue
-                                               GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, CALL_TIMEOUT_MS,
-                                               None)
-            if reply.unpack()[0] != 1:  # not the primary owner
-                raise RuntimeError(f"{WATCHER_NAME} is taken")
-            self._loop = GLib.MainLoop.new(self._context, False)
-        except Exception as error:  # reported to the starting thread
-            self._error = error
-            self._ready.set()
-            return
-        self._ready.set()
-        self._loop.run()
-        self._connection.close_sync(None)
-        self._context.pop_thread_default()
+    def _export(self):
+        info = Gio.DBusNodeInfo.new_for_xml(WATCHER_XML).interfaces[0]
+        self._connection.register_object(WATCHER_PATH, info, self._on_call, self._on_get_property, None)
+        # Owners leaving are how registrations end.
+        self._connection.signal_subscribe("org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+                                          "/org/freedesktop/DBus", None, Gio.DBusSignalFlags.NONE,
+                                          self._on_owner_changed)
 
     def _emit(self, signal, parameters):
         self._connection.emit_signal(None, WATCHER_PATH, WATCHER_NAME, signal, parameters)
