@@ -47,7 +47,13 @@ void tidewick_application_init(TidewickApplication*) {}
 namespace tidewick::gtk {
 
 GtkApplication* newTidewickApplication(const char* id, GApplicationFlags flags) {
-  return GTK_APPLICATION(g_object_new(tidewick_application_get_type(), "application-id", id, "flags", flags, nullptr));
+  auto* application =
+      GTK_APPLICATION(g_object_new(tidewick_application_get_type(), "application-id", id, "flags", flags, nullptr));
+  // No resources are bundled. Looking for them would hand the icon theme a resource path during start-up and so
+  // load the whole theme before the first page is asked for; the window's icon loads it anyway, but later, while
+  // the engine's processes start.
+  g_application_set_resource_base_path(G_APPLICATION(application), nullptr);
+  return application;
 }
 
 }  // namespace tidewick::gtk
