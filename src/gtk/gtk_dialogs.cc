@@ -6,6 +6,17 @@ namespace tidewick::gtk {
 
 namespace {
 
+// A chooser is let go only once its response has been handled all the way down: destroyed inside that emission,
+// the dialog's file list still runs on and trips GTK's own assertions.
+void releaseWhenIdle(GtkNativeDialog* dialog) {
+  g_idle_add(
+      [](gpointer chooser) {
+        g_object_unref(chooser);
+        return G_SOURCE_REMOVE;
+      },
+      dialog);
+}
+
 struct AttrListUnref {
   void operator()(PangoAttrList* list) const { pango_attr_list_unref(list); }
 };
@@ -166,7 +177,7 @@ void GtkDialogs::chooseFiles(bool multiple, std::function<void(std::optional<std
   using Chosen = std::function<void(std::optional<std::vector<std::string>>)>;
   g_signal_connect_data(
       chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
-        const ObjectPtr<GtkNativeDialog> answered{dialog};  // the chooser lives until it is answered
+        releaseWhenIdle(dialog);  // the chooser lives until it is answered
         std::optional<std::vector<std::string>> files;
         if (response == GTK_RESPONSE_ACCEPT) {
           files.emplace();
@@ -194,7 +205,7 @@ void GtkDialogs::chooseSaveLocation(const std::string& suggestedName,
   using Chosen = std::function<void(std::optional<std::string>)>;
   g_signal_connect_data(
       chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
-        const ObjectPtr<GtkNativeDialog> answered{dialog};  // the chooser lives until it is answered
+        releaseWhenIdle(dialog);  // the chooser lives until it is answered
         std::optional<std::string> path;
         if (response == GTK_RESPONSE_ACCEPT) {
           if (const GCharPtr name{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))}) path = name.get();
