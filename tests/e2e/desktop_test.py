@@ -30,6 +30,7 @@ def check_engine_switches(session, user_set):
     passed = {name: browser[name] for name in (MEMORY_MONITOR_SWITCH, DMABUF_SWITCH) if name in browser}
     check(passed == user_set, f"the browser was started with {passed}")
 
+
 def refused_port():
     """A port on this machine where nothing listens."""
     with socket.socket() as probe:

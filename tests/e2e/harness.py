@@ -130,6 +130,12 @@ def png_colour_count(path, rgb):
     return count
 
 
+def _environ(path):
+    """An environment as /proc/<pid>/environ holds it (NUL-separated), as a dict."""
+    entries = path.read_bytes().split(b"\0")
+    return dict(entry.decode(errors="replace").split("=", 1) for entry in entries if b"=" in entry)
+
+
 class Session:
     """One desktop session with the demo service and the program. Use as a context manager."""
 
@@ -350,7 +356,8 @@ class Session:
         self.opened_file = self.root / "opened.txt"
         script = self.root / "browser.sh"
         self.browser_env_file = self.root / "browser-env.txt"
-        script.write_text(f'#!/bin/sh\nenv > "{self.browser_env_file}"\nprintf "%s\\n" "$1" >> "{self.opened_file}"\n')
+        script.write_text(f'#!/bin/sh\ncat /proc/$$/environ > "{self.browser_env_file}"\n'
+                          f'printf "%s\\n" "$1" >> "{self.opened_file}"\n')
         script.chmod(0o755)
         applications = Path(self.env["XDG_DATA_HOME"]) / "applications"
         applications.mkdir(parents=True, exist_ok=True)
@@ -413,13 +420,11 @@ class Session:
 
     def browser_environment(self):
         """The environment the browser stand-in was last started with."""
-        lines = self.browser_env_file.read_text().splitlines()
-        return dict(line.split("=", 1) for line in lines if "=" in line)
+        return _environ(self.browser_env_file)
 
     @staticmethod
     def process_environment(pid):
-        entries = Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
-        return dict(entry.decode(errors="replace").split("=", 1) for entry in entries if b"=" in entry)
+        return _environ(Path(f"/proc/{pid}/environ"))
 
     def xdotool(self, *args, check_result=True):
         check(self.display == "x11", "xdotool needs an X display")
