@@ -14,10 +14,16 @@ with fresh HOME and XDG directories, interleaved so that drift in the machine's 
                and, as idle CPU, in [load + 30 s, load + 60 s]
   memory     = Pss (and Rss, private dirty) and process count of the tree at load + 5 s
 
+Start-up spreads by a few hundred ms from one launch to the next on a shared machine, more than the programs
+differ, so besides the long runs each program is also launched --startups more times, ended as soon as its page
+has loaded; its start-up figures are medians over all its launches. Each round starts with the next program in
+turn, so none always follows the same one, and the machine is left to settle for a second after each run.
+
 It prints medians per program and the ratios against the goals. This is a measurement tool, not a test: it is
 not registered with CTest.
 
-  python3 bench/measure_desktop.py [--runs N] [--warmup W] [--programs a,b] [--window S] [--build DIR] [--detail]
+  python3 bench/measure_desktop.py [--runs N] [--startups N] [--warmup W] [--programs a,b] [--window S]
+                                   [--build DIR] [--detail]
 
 Without a session bus it re-runs itself under dbus-run-session; on a bus shared with a running tidewick, the
 launch would be handed over to that one instead. Processes the bus starts for a program during its run
@@ -41,6 +47,7 @@ import harness  # noqa: E402  (the end-to-end tests' desktop session, reused for
 POLL = 0.010
 SAMPLE = 0.5
 MEMORY_AFTER = 5.0
+SETTLE = 1.0
 LOAD_TIMEOUT = 60.0
 LOAD_NOTE = 'NOTE "onload"'
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -248,7 +255,8 @@ class Bench:
                 "--disable-component-update", "--disable-sync", "--no-default-browser-check",
                 f"--user-data-dir={run_dir / 'chromium'}", "--window-size=1360,900", f"--app={self.url}"]
 
-    def run(self, program):
+    def run(self, program, full=True):
+        """One launch of `program`: start-up, then (when `full`) its memory and CPU windows."""
         self.count += 1
         run_dir = self.session.root / f"run{self.count:02d}-{program}"
         run_dir.mkdir()
@@ -277,6 +285,8 @@ class Bench:
                 time.sleep(POLL)
             load = time.monotonic()
             at_load = cpu.sample()
+            if not full:
+                return {"program": program, "startup_ms": (load - started) * 1000.0, "startup_cpu_ms": at_load}
             rows = outside = None
             marks = {}
             for mark, offset_s in (("memory", MEMORY_AFTER), ("after", self.window), ("idle", 2 * self.window)):
@@ -297,6 +307,9 @@ class Bench:
             raise
         finally:
             terminate_tree(process)
+            # What the ended tree left to the system (its files written back, its bus names dropped) is not
+            # charged to the next launch.
+            time.sleep(SETTLE)
         return {
             "program": program,
             "startup_ms": (load - started) * 1000.0,
@@ -319,8 +332,17 @@ KEYS = ("startup_ms", "startup_cpu_ms", "cpu_after_ms", "cpu_idle_ms", "pss_mib"
         "processes")
 
 
-def summary(runs):
-    return {key: statistics.median(r[key] for r in runs) for key in KEYS}
+STARTUP_KEYS = ("startup_ms", "startup_cpu_ms")
+
+
+def summary(runs, launches):
+    """Medians of the long runs; start-up's over every launch."""
+    values = {key: statistics.median(r[key] for r in runs) for key in KEYS}
+    values.update({key: statistics.median(r[key] for r in launches) for key in STARTUP_KEYS})
+    short = [r["startup_ms"] for r in launches if "rows" not in r]
+    values["startup_long_ms"] = statistics.median(r["startup_ms"] for r in runs)
+    values["startup_short_ms"] = statistics.median(short) if short else None
+    return values
 
 
 COLUMNS = (  # heading, summary key, format
@@ -348,12 +370,14 @@ def load_average():
     return " ".join(Path("/proc/loadavg").read_text().split()[:3])
 
 
-def print_table(results, args, loads):
+def print_table(results, launches, args, loads):
     print()
     print(f"Machine: {machine_facts()}; load average (1, 5, 15 min) at start {loads[0]}, at end {loads[-1]}, "
           f"highest 1-min {max(float(l.split()[0]) for l in loads):.2f}.")
     print(f"{args.runs} runs each, interleaved, after {args.warmup} uncounted warm-up run(s) each. Medians.")
-    print(f"start-up: exec to the page's load event. CPU to load: the tree's CPU until then. CPU +{args.window:.0f} s:"
+    print(f"start-up: exec to the page's load event. CPU to load: the tree's CPU until then; both over all "
+          f"{args.runs + args.startups} launches of each program ({args.runs} long, {args.startups} ended at load).")
+    print(f"CPU +{args.window:.0f} s:"
           f" the tree's CPU in [load, load + {args.window:.0f} s]; idle CPU: in [load + {args.window:.0f} s, "
           f"load + {2 * args.window:.0f} s].")
     print(f"PSS, RSS, private dirty pages and processes of the tree at load + {MEMORY_AFTER:.0f} s. CPU in ms.")
@@ -361,7 +385,7 @@ def print_table(results, args, loads):
     header = f"{'':<14}" + "".join(f"{heading:>{w}}" for (heading, *_), w in zip(COLUMNS, widths))
     print(header)
     print("-" * len(header))
-    sums = {name: summary(runs) for name, runs in results.items() if runs}
+    sums = {name: summary(runs, launches[name]) for name, runs in results.items() if runs}
     for name, values in sums.items():
         print(f"{name:<14}" + "".join(f"{fmt.format(values[key]):>{w}}" for (_, key, fmt), w in zip(COLUMNS, widths)))
     print_goals(sums, results)
@@ -385,8 +409,12 @@ def print_goals(sums, results):
         goals.append(("CPU in the 30 s after load", ours["cpu_after_ms"], chromium["cpu_after_ms"], "chromium", 1.0))
     goals += [
         ("start-up (exec to load event)", ours["startup_ms"], bare["startup_ms"], "bare default", 1.0),
-        ("idle CPU, a later 30 s", ours["cpu_idle_ms"], bare["cpu_idle_ms"], "bare default", 1.0),
+        ("  long runs only (not a goal)", ours["startup_long_ms"], bare["startup_long_ms"], "bare default", None),
     ]
+    if ours["startup_short_ms"] and bare["startup_short_ms"]:
+        goals.append(("  ended at load only (not a goal)", ours["startup_short_ms"], bare["startup_short_ms"],
+                      "bare default", None))
+    goals.append(("idle CPU, a later 30 s", ours["cpu_idle_ms"], bare["cpu_idle_ms"], "bare default", 1.0))
     # PSS shrinks while other programs map the same libraries: the same ratio over the runs that ran alone, and
     # over private dirty pages, which no other program shares.
     ours_alone, bare_alone = alone_pss(results["tidewick"]), alone_pss(results["bare"])
@@ -410,6 +438,10 @@ def print_goals(sums, results):
 
 
 def print_run(result, detail, note=""):
+    if "rows" not in result:
+        print(f"{result['program']:<12}start-up {result['startup_ms']:5.0f} ms  CPU to load "
+              f"{result['startup_cpu_ms']:5.0f}  load {load_average()}{note}", flush=True)
+        return
     outside = result["outside"]
     extras = ""
     if outside:
@@ -429,6 +461,8 @@ def print_run(result, detail, note=""):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=7, help="measured runs of each program (default 7)")
+    parser.add_argument("--startups", type=int, default=15,
+                        help="launches of each program, ended at load, added to its start-up figures (default 15)")
     parser.add_argument("--warmup", type=int, default=1,
                         help="unmeasured runs of each program first, so neither pays for a cold page cache")
     parser.add_argument("--build", type=Path, default=harness.BUILD, help="build directory (default build/)")
@@ -470,6 +504,11 @@ def main():
 
     session = harness.Session()
     results = {name: [] for name in programs}
+    launches = {name: [] for name in programs}
+
+    def in_turn(round_number):
+        first = round_number % len(programs)
+        return programs[first:] + programs[:first]
     loads = [load_average()]
     print(f"Machine: {machine_facts()}; load average {loads[0]}", flush=True)
     try:
@@ -479,15 +518,21 @@ def main():
         for _ in range(args.warmup):
             for name in programs:
                 print_run(bench.run(name), args.detail, "  (warm-up, not counted)")
-        for _ in range(args.runs):
-            for name in programs:
+        for round_number in range(args.runs):
+            for name in in_turn(round_number):
                 result = bench.run(name)
                 results[name].append(result)
+                launches[name].append(result)
                 loads.append(load_average())
                 print_run(result, args.detail)
+        for round_number in range(args.startups):
+            for name in in_turn(round_number):
+                result = bench.run(name, full=False)
+                launches[name].append(result)
+                print_run(result, args.detail, "  (ended at load)")
     finally:
         session.__exit__(None, None, None)
-    print_table(results, args, loads)
+    print_table(results, launches, args, loads)
 
 
 if __name__ == "__main__":
