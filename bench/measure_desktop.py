@@ -335,13 +335,12 @@ KEYS = ("startup_ms", "startup_cpu_ms", "cpu_after_ms", "cpu_idle_ms", "pss_mib"
 STARTUP_KEYS = ("startup_ms", "startup_cpu_ms")
 
 
-def summary(runs, launches):
-    """Medians of the long runs; start-up's over every launch."""
+def summary(runs, short):
+    """Medians of the long runs; start-up's over every launch, long and `short` (ended at load)."""
     values = {key: statistics.median(r[key] for r in runs) for key in KEYS}
-    values.update({key: statistics.median(r[key] for r in launches) for key in STARTUP_KEYS})
-    short = [r["startup_ms"] for r in launches if "rows" not in r]
+    values.update({key: statistics.median(r[key] for r in runs + short) for key in STARTUP_KEYS})
     values["startup_long_ms"] = statistics.median(r["startup_ms"] for r in runs)
-    values["startup_short_ms"] = statistics.median(short) if short else None
+    values["startup_short_ms"] = statistics.median(r["startup_ms"] for r in short) if short else None
     return values
 
 
@@ -370,7 +369,7 @@ def load_average():
     return " ".join(Path("/proc/loadavg").read_text().split()[:3])
 
 
-def print_table(results, launches, args, loads):
+def print_table(results, short, args, loads):
     print()
     print(f"Machine: {machine_facts()}; load average (1, 5, 15 min) at start {loads[0]}, at end {loads[-1]}, "
           f"highest 1-min {max(float(l.split()[0]) for l in loads):.2f}.")
@@ -385,7 +384,7 @@ def print_table(results, launches, args, loads):
     header = f"{'':<14}" + "".join(f"{heading:>{w}}" for (heading, *_), w in zip(COLUMNS, widths))
     print(header)
     print("-" * len(header))
-    sums = {name: summary(runs, launches[name]) for name, runs in results.items() if runs}
+    sums = {name: summary(runs, short[name]) for name, runs in results.items() if runs}
     for name, values in sums.items():
         print(f"{name:<14}" + "".join(f"{fmt.format(values[key]):>{w}}" for (_, key, fmt), w in zip(COLUMNS, widths)))
     print_goals(sums, results)
@@ -504,7 +503,7 @@ def main():
 
     session = harness.Session()
     results = {name: [] for name in programs}
-    launches = {name: [] for name in programs}
+    short = {name: [] for name in programs}
 
     def in_turn(round_number):
         first = round_number % len(programs)
@@ -522,17 +521,16 @@ def main():
             for name in in_turn(round_number):
                 result = bench.run(name)
                 results[name].append(result)
-                launches[name].append(result)
                 loads.append(load_average())
                 print_run(result, args.detail)
         for round_number in range(args.startups):
             for name in in_turn(round_number):
                 result = bench.run(name, full=False)
-                launches[name].append(result)
+                short[name].append(result)
                 print_run(result, args.detail, "  (ended at load)")
     finally:
         session.__exit__(None, None, None)
-    print_table(results, launches, args, loads)
+    print_table(results, short, args, loads)
 
 
 if __name__ == "__main__":
