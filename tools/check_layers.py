@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
-"""Fails when an include arrow points up the layers: gtk -> app -> core subsystems -> net, text.
+"""Fails when an include arrow points up the layers: gtk -> app -> core subsystems -> handles, net, text.
 
 Core files may include other core folders but never app/ or gtk/ or a toolkit header; app/ files never include
-gtk/ or a toolkit header; the ground floor (net/, text/) includes nothing of the project above it.
+gtk/ or a toolkit header; the ground floor (handles/, net/, text/) includes nothing of the project above it.
 """
 import re
 import sys
 from pathlib import Path
 
-GROUND = {"net", "text"}
-CORE = GROUND | {"shell", "web", "tasks", "tray", "links"}
+GROUND = {"handles", "net", "text"}
+CORE = GROUND | {"startup", "shell", "web", "tasks", "tray", "links"}
 TOOLKIT = re.compile(r"^(gtk|gdk|webkit2|libsoup|libayatana-appindicator|libdbusmenu|keybinder)[/.]")
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 

@@ -1,6 +1,6 @@
 // The controller's answers to the web view.
 #include "app/app_delegate.h"
-#include "web/command_line.h"
+#include "startup/command_line.h"
 
 namespace tidewick {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/app_delegate.h"
 #include "app/ports.h"
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 
 namespace tidewick::gtk {
 

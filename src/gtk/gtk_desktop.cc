@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "gtk/ayatana_status_item.h"
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 #include "gtk/gtk_web_view.h"
 
 namespace tidewick::gtk {

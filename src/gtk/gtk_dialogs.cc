@@ -1,6 +1,6 @@
 #include "gtk/gtk_dialogs.h"
 
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 
 namespace tidewick::gtk {
 

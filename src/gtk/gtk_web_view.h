@@ -10,7 +10,7 @@
 #include "app/app_delegate.h"
 #include "app/ports.h"
 #include "shell/rendering_mode.h"
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 
 namespace tidewick::gtk {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 #include "shell/window_geometry.h"
 
 namespace tidewick::gtk {

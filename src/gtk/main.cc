@@ -10,7 +10,7 @@
 
 #include "app/app_delegate.h"
 #include "shell/service_address.h"
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 #include "gtk/glib_main_queue.h"
 #include "gtk/glib_worker.h"
 #include "gtk/gtk_desktop.h"
@@ -19,7 +19,8 @@
 #include "gtk/soup_http_client.h"
 #include "gtk/tidewick_application.h"
 #include "gtk/xdg_login_items.h"
-#include "web/command_line.h"
+#include "startup/command_line.h"
+#include "startup/startup_id.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 
 namespace tidewick::gtk {
 namespace {

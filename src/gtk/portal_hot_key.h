@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/ports.h"
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 #include "shell/hot_key.h"
 
 namespace tidewick::gtk {

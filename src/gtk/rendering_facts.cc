@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 
 namespace tidewick::gtk {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 
 namespace tidewick::gtk {
 

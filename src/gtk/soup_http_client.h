@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "app/ports.h"
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 
 namespace tidewick::gtk {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "web/command_line.h"
+#include "startup/startup_id.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gio/gio.h>
 #include <glib/gstdio.h>
 
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 #include "tray/login_entry.h"
 
 namespace tidewick::gtk {

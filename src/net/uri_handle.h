@@ -7,20 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 
 namespace tidewick {
 
-struct UriUnref {
-  void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-using UriPtr = std::unique_ptr<GUri, UriUnref>;
+using UriPtr = Handle<GUri, g_uri_unref>;
 
 /// A list of URIs; the nodes and the URIs are owned.
-struct UriListFree {
-  void operator()(GSList* uris) const { g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref)); }
-};
-using UriListPtr = std::unique_ptr<GSList, UriListFree>;
+inline void freeUriList(GSList* uris) { g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref)); }
+using UriListPtr = Handle<GSList, freeUriList>;
 
 /// Parses an absolute URL with its escapes kept, so that a "%2F" in a path stays data and never becomes a
 /// separator. Null when the text is not an absolute URL.

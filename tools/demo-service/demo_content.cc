@@ -3,7 +3,7 @@
 #include <glib.h>
 #include <simdjson.h>
 
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 #include "tasks/task_decoder.h"
 #include "tray/chat_script.h"
 

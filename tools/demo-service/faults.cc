@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 #include "net/uri_handle.h"
 
 namespace tidewick {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "demo_content.h"
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 #include "net/uri_handle.h"
 #include "faults.h"
 #include "tray/chat_script.h"

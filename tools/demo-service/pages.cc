@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "net/glib_ptr.h"
+#include "handles/glib_handle.h"
 
 namespace tidewick {
 namespace {

@@ -25,13 +25,6 @@ CommandLine readCommandLine(const std::vector<std::string>& args);
 /// The name of the application action that "--toggle" runs in the instance already running.
 inline constexpr std::string_view kToggleAction = "toggle";
 
-/// The startup id for the toolkit, which reads only DESKTOP_STARTUP_ID, from the two variables a launcher may set:
-/// an X11 startup id, or a Wayland activation token (XDG_ACTIVATION_TOKEN) that launchers set alone or beside an
-/// id of the same value. The token wins: only launchers that know Wayland's activation set it, and on X11 they set
-/// both alike. Empty values count as absent; nothing when neither is given.
-std::optional<std::string> startupId(std::optional<std::string_view> desktopStartupId,
-                                     std::optional<std::string_view> activationToken);
-
 /// The argument after the first exact "--snapshot", unchanged (it may itself start with "--"). Nothing when the
 /// switch is absent or is the last argument. `args` is the whole argument list, the program path first.
 std::optional<std::string> snapshotPath(const std::vector<std::string>& args);

@@ -1,4 +1,4 @@
-#include "web/command_line.h"
+#include "startup/command_line.h"
 
 #include "shell/service_address.h"
 
@@ -23,13 +23,6 @@ std::optional<std::string> snapshotPath(const std::vector<std::string>& args) {
     if (i + 1 == args.size()) return std::nullopt;
     return args[i + 1];
   }
-  return std::nullopt;
-}
-
-std::optional<std::string> startupId(std::optional<std::string_view> desktopStartupId,
-                                     std::optional<std::string_view> activationToken) {
-  if (activationToken && !activationToken->empty()) return std::string(*activationToken);
-  if (desktopStartupId && !desktopStartupId->empty()) return std::string(*desktopStartupId);
   return std::nullopt;
 }
 

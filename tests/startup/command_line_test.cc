@@ -1,4 +1,4 @@
-#include "web/command_line.h"
+#include "startup/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -157,28 +157,6 @@ TEST(ReadCommandLineTest, TakesOutTheToggleSwitch) {
     const CommandLine line = readCommandLine(args);
     EXPECT_EQ(line.toggle, toggle) << name;
     EXPECT_EQ(line.arguments, rest) << name;
-  }
-}
-
-TEST(StartupIdTest, TakesTheLaunchersIdOrActivationToken) {
-  struct Row {
-    const char* name;
-    std::optional<std::string_view> startupId;
-    std::optional<std::string_view> token;
-    std::optional<std::string> expected;
-  };
-  const Row rows[] = {
-      {"neither", std::nullopt, std::nullopt, std::nullopt},
-      {"X11 launcher", "launcher-1_TIME42", std::nullopt, "launcher-1_TIME42"},
-      {"Wayland launcher: the token alone", std::nullopt, "wl-token", "wl-token"},
-      {"both given: the id", "same", "same", "same"},
-      {"both differ: the token", "id", "token", "token"},
-      {"empty token: the id", "launcher-1_TIME42", "", "launcher-1_TIME42"},
-      {"empty id: the token", "", "wl-token", "wl-token"},
-      {"both empty", "", "", std::nullopt},
-  };
-  for (const auto& [name, id, token, expected] : rows) {
-    EXPECT_EQ(startupId(id, token), expected) << name;
   }
 }
 

@@ -1,0 +1,38 @@
+// Owning handles for what GLib, GObject and the libraries built on them hand over to be freed.
+#pragma once
+
+#include <glib-object.h>
+
+#include <memory>
+
+namespace tidewick {
+
+/// Frees a pointer with the library function that owns its kind, e.g. `FreeWith<g_bytes_unref>`.
+template <auto free>
+struct FreeWith {
+  template <typename T>
+  void operator()(T* pointer) const {
+    free(pointer);
+  }
+};
+
+/// A unique owner of a `T*` that `free` releases: `Handle<GBytes, g_bytes_unref>`.
+template <typename T, auto free>
+using Handle = std::unique_ptr<T, FreeWith<free>>;
+
+using GCharPtr = Handle<char, g_free>;
+using ErrorPtr = Handle<GError, g_error_free>;
+using BytesPtr = Handle<GBytes, g_bytes_unref>;
+using KeyFilePtr = Handle<GKeyFile, g_key_file_unref>;
+using VariantPtr = Handle<GVariant, g_variant_unref>;
+using HashTablePtr = Handle<GHashTable, g_hash_table_unref>;
+using DateTimePtr = Handle<GDateTime, g_date_time_unref>;
+using MainLoopPtr = Handle<GMainLoop, g_main_loop_unref>;
+/// A list whose nodes are owned; what they point to is not.
+using ListPtr = Handle<GList, g_list_free>;
+/// A list whose nodes are owned; what they point to is not.
+using SListPtr = Handle<GSList, g_slist_free>;
+template <typename T>
+using ObjectPtr = Handle<T, g_object_unref>;
+
+}  // namespace tidewick

@@ -1,0 +1,34 @@
+#include "startup/startup_id.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tidewick {
+namespace {
+
+TEST(StartupIdTest, TakesTheLaunchersIdOrActivationToken) {
+  struct Row {
+    const char* name;
+    std::optional<std::string_view> startupId;
+    std::optional<std::string_view> token;
+    std::optional<std::string> expected;
+  };
+  const Row rows[] = {
+      {"neither", std::nullopt, std::nullopt, std::nullopt},
+      {"X11 launcher", "launcher-1_TIME42", std::nullopt, "launcher-1_TIME42"},
+      {"Wayland launcher: the token alone", std::nullopt, "wl-token", "wl-token"},
+      {"both given: the token", "launcher-1_TIME42", "wl-token", "wl-token"},
+      {"empty token: the id", "launcher-1_TIME42", "", "launcher-1_TIME42"},
+      {"empty id: the token", "", "wl-token", "wl-token"},
+      {"both empty", "", "", std::nullopt},
+  };
+  for (const auto& [name, id, token, expected] : rows) {
+    EXPECT_EQ(startupId(id, token), expected) << name;
+  }
+}
+
+}  // namespace
+}  // namespace tidewick
