@@ -35,9 +35,9 @@ std::optional<std::string> relaxedHost(const std::string& url, GUriFlags flags) 
 // property names only pages that are foreign however one reads them.
 bool mayBeService(const std::optional<std::string>& host, std::string_view serviceHost) {
   if (!host) return false;
-  if (isServiceHost(*host, serviceHost, kDomain)) return true;
+  if (isServiceHost(*host, {serviceHost, kDomain})) return true;
   char* lower = g_ascii_strdown(host->c_str(), -1);
-  const bool service = isServiceHost(lower, serviceHost, kDomain);
+  const bool service = isServiceHost(lower, {serviceHost, kDomain});
   g_free(lower);
   return service;
 }
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view serviceHost = kServiceHosts[size % kServiceHosts.size()];
   if (mayBeService(decoded, serviceHost) || mayBeService(encoded, serviceHost)) return 0;
   for (const TargetFrame frame : {TargetFrame::Main, TargetFrame::None}) {
-    const NavigationDecision decision = decideNavigation(url, frame, serviceHost, kDomain);
+    const NavigationDecision decision = decideNavigation(url, frame, {serviceHost, kDomain});
     if (decision.allow) fuzz::fail("a foreign http(s) page is never allowed into the main frame", url);
   }
   return 0;

@@ -21,22 +21,43 @@ AppDelegate::AppDelegate(ServiceAddress address, std::vector<std::string> argume
       arguments(std::move(arguments)),
       ports(ports) {}
 
+void AppDelegate::applicationActivated() {
+  if (!launched()) {
+    applicationDidFinishLaunching();
+  } else {
+    applicationShouldHandleReopen();
+  }
+}
+
+// A link given at start arrives instead of the first activation; it is parked before launch loads the first page.
+void AppDelegate::applicationOpened(const std::vector<std::string>& urls) {
+  openURLs(urls);
+  if (!launched()) applicationDidFinishLaunching();
+}
+
+void AppDelegate::toggleRequested() {
+  if (!launched()) {
+    applicationDidFinishLaunching();
+    return;
+  }
+  toggle();
+}
+
 void AppDelegate::applicationDidFinishLaunching() {
   if (launched()) return;
   buildMenu();
-  web = ports.desktop.createWebView();
+  web = ports.desktop.makeWebView(*this);
   // The engine starts its helper processes as the first load is asked for; they start up while the window is
   // built. A join link that arrived before launch replaces the home page; it does not follow it.
   web->load(pendingJoin ? *pendingJoin : address.home);
   pendingJoin.reset();
   const Size contentSize = windowContentSize(ports.desktop.visibleScreenFrame());
-  window = ports.desktop.createWindow(WindowSettings{"Tidewick", contentSize, "TidewickMain"}, *web);
+  window = ports.desktop.createWindow(WindowSettings{"Tidewick", contentSize, "TidewickMain"}, *web, *this);
   window->present({});
   setUpStatusItem();
   registerHotKey();
   refreshTasks();
-  ports.mainQueue.repeatEvery(kRefreshIntervalSeconds, [this] { refreshTasks(); });
-  timer = true;
+  timer = ports.mainQueue.repeatEvery(kRefreshIntervalSeconds, [this] { refreshTasks(); });
 }
 
 bool AppDelegate::applicationShouldHandleReopen() {
@@ -60,7 +81,7 @@ void AppDelegate::toggle(const Activation& by) {
   show(by);
 }
 
-void AppDelegate::buildMenu() { ports.desktop.installMainMenu(mainMenuBar()); }
+void AppDelegate::buildMenu() { ports.desktop.installMainMenu(mainMenuBar(), *this); }
 
 void AppDelegate::registerHotKey() {
   // Presses are handled on a later pass of the main loop, after the key event itself.

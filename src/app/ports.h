@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "net/http.h"
 #include "shell/main_menu.h"
 #include "shell/window_geometry.h"
-#include "tray/status_menu.h"
-#include "net/http.h"
 #include "tasks/cookie_header.h"
+#include "tasks/task.h"
+#include "tray/status_menu.h"
+#include "web/crash_recovery.h"
+#include "web/navigation_rules.h"
+#include "web/page_requests.h"
 
 namespace tidewick {
 
@@ -25,6 +29,75 @@ using EventTime = std::uint32_t;
 struct Activation {
   EventTime time = 0;
   std::string token;
+};
+
+// What the desktop tells the controller, one interface for each part of the desktop that speaks to it. The
+// controller implements them all; each adapter is given only the one it serves.
+
+/// The application: its starts, links and requests handed over by later launches, and the main menu's commands.
+class ApplicationDelegate {
+ public:
+  /// The application was started, or started again while running.
+  virtual void applicationActivated() = 0;
+  /// The application was started, or started again, with links to open.
+  virtual void applicationOpened(const std::vector<std::string>& urls) = 0;
+  /// A later launch asked to show or hide the window.
+  virtual void toggleRequested() = 0;
+  virtual void perform(MainMenuAction action) = 0;
+
+ protected:
+  ~ApplicationDelegate() = default;
+};
+
+/// The main window.
+class WindowDelegate {
+ public:
+  /// The user asked to close the window: true lets it close.
+  virtual bool windowShouldClose() = 0;
+
+ protected:
+  ~WindowDelegate() = default;
+};
+
+/// The web view: what it may load and show, the page's requests, and its loads.
+class WebViewDelegate {
+ public:
+  /// Whether a navigation may go ahead.
+  virtual bool decidePolicyForNavigation(const std::optional<std::string>& url, TargetFrame frame) = 0;
+  /// A page asked for a new window; none is ever made by the view.
+  virtual void createWebView(const std::optional<std::string>& url) = 0;
+  /// A permission request of the page on top: true grants it.
+  virtual bool decidePermission(PermissionKind kind) = 0;
+  /// A download began: true lets it go on to chooseDownloadDestination, false cancels it.
+  virtual bool decideDownload(const std::optional<std::string>& downloadUrl) = 0;
+  virtual void chooseDownloadDestination(const std::string& suggestedName,
+                                         std::function<void(std::optional<std::string>)> completion) = 0;
+  virtual void webContentProcessDidTerminate(WebProcessEnd end) = 0;
+  virtual void runOpenPanel(bool allowsMultipleSelection,
+                            std::function<void(std::optional<std::vector<std::string>>)> completion) = 0;
+  virtual void runJavaScriptAlert(const std::string& message) = 0;
+  virtual bool runJavaScriptConfirm(const std::string& message) = 0;
+  virtual std::optional<std::string> runJavaScriptTextInput(const std::string& prompt,
+                                                            const std::optional<std::string>& defaultText) = 0;
+  /// A main-frame load finished, and it counts (it did not fail).
+  virtual void didFinishNavigation() = 0;
+
+ protected:
+  ~WebViewDelegate() = default;
+};
+
+/// The tray item's menu.
+class StatusMenuDelegate {
+ public:
+  /// The panel is about to show the menu.
+  virtual void menuNeedsUpdate() = 0;
+  virtual void menuDidOpen() = 0;
+  virtual void menuDidClose() = 0;
+  /// An entry was chosen, with the task it was drawn with.
+  virtual void menuItemChosen(MenuAction action, std::optional<Task> carriedTask) = 0;
+
+ protected:
+  ~StatusMenuDelegate() = default;
 };
 
 /// The one embedded web view.
@@ -86,7 +159,7 @@ class StatusItem {
 };
 
 /// The login item of the application (XDG autostart on Linux).
-enum class LoginItemStatus { NotRegistered, Enabled, RequiresApproval, NotFound };
+enum class LoginItemStatus { NotRegistered, Enabled };
 
 class LoginItems {
  public:
@@ -95,6 +168,12 @@ class LoginItems {
   /// Nothing on success, otherwise the error's description.
   virtual std::optional<std::string> registerItem() = 0;
   virtual std::optional<std::string> unregisterItem() = 0;
+};
+
+/// Something the desktop keeps up for the controller (a timer, a hot key) while this is held; dropping it ends it.
+class Registration {
+ public:
+  virtual ~Registration() = default;
 };
 
 class HttpClient {
@@ -122,8 +201,9 @@ class MainQueue {
   virtual void post(std::function<void()> job) = 0;
   /// Runs `job` once on the main thread after `milliseconds`.
   virtual void postAfter(unsigned milliseconds, std::function<void()> job) = 0;
-  /// Runs `tick` on the main thread every `seconds`, the first time one interval from now. Never stopped.
-  virtual void repeatEvery(unsigned seconds, std::function<void()> tick) = 0;
+  /// Runs `tick` on the main thread every `seconds`, the first time one interval from now, for as long as the
+  /// answer is held.
+  virtual std::unique_ptr<Registration> repeatEvery(unsigned seconds, std::function<void()> tick) = 0;
 };
 
 /// Native dialogs. The modal ones return when the user has answered.
@@ -153,14 +233,17 @@ class Desktop {
   virtual ~Desktop() = default;
   /// The main screen's usable area, or nothing without a screen.
   virtual std::optional<Size> visibleScreenFrame() = 0;
-  virtual void installMainMenu(const std::vector<MainMenu>& menus) = 0;
-  virtual std::unique_ptr<WebView> createWebView() = 0;
-  virtual std::unique_ptr<Window> createWindow(const WindowSettings& settings, WebView& content) = 0;
+  /// The application's menu bar; its commands go to `commands`.
+  virtual void installMainMenu(const std::vector<MainMenu>& menus, ApplicationDelegate& commands) = 0;
+  virtual std::unique_ptr<WebView> makeWebView(WebViewDelegate& delegate) = 0;
+  virtual std::unique_ptr<Window> createWindow(const WindowSettings& settings, WebView& content,
+                                               WindowDelegate& delegate) = 0;
   /// The tray item, or nothing where the desktop offers no tray.
-  virtual std::unique_ptr<StatusItem> createStatusItem() = 0;
-  /// Sets up the global hot key; `pressed` runs on the main thread for each press with what the press carried.
-  /// False when no hot key can be had; a desktop that answers later may still decline, silently.
-  virtual bool registerHotKey(std::function<void(Activation)> pressed) = 0;
+  virtual std::unique_ptr<StatusItem> createStatusItem(StatusMenuDelegate& delegate) = 0;
+  /// Asks for the global hot key; while the answer is held, `pressed` runs on the main thread for each press with
+  /// what the press carried. Whether the key is had may be known only later (another program may hold it, a
+  /// desktop may decline), and is not told: there is nothing the controller would do differently.
+  virtual std::unique_ptr<Registration> registerHotKey(std::function<void(Activation)> pressed) = 0;
   /// Hands a URL to the desktop's default handler for its scheme (the default browser for web links).
   virtual void openUrl(const std::string& url) = 0;
   virtual void quit() = 0;

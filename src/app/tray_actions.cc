@@ -8,7 +8,7 @@
 namespace tidewick {
 
 void AppDelegate::setUpStatusItem() {
-  status = ports.desktop.createStatusItem();
+  status = ports.desktop.createStatusItem(*this);
   if (!status) return;
   status->setTitle(statusTitle(tasks.size()));
   status->setTooltip(std::string(kStatusTooltip));
@@ -60,7 +60,7 @@ void AppDelegate::perform(MenuAction action, const std::optional<Task>& carriedT
 void AppDelegate::goTask(const std::optional<Task>& carriedTask) {
   if (!carriedTask) return;
   // The title is the user's data: it is typed only into the service's own page.
-  if (!isServicePage(web->currentUrl(), address.host, kServiceDomain)) return;
+  if (!isServicePage(web->currentUrl(), address.scope())) return;
   // The window comes forward first, so the user sees the chat open.
   show();
   web->evaluateScript(goTaskScript(carriedTask->title));

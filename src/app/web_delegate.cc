@@ -10,7 +10,7 @@ constexpr unsigned kSnapshotDelayMilliseconds = 3000;
 }  // namespace
 
 bool AppDelegate::decidePolicyForNavigation(const std::optional<std::string>& url, TargetFrame frame) {
-  const NavigationDecision decision = decideNavigation(url, frame, address.host, kServiceDomain);
+  const NavigationDecision decision = decideNavigation(url, frame, address.scope());
   if (decision.openInBrowser) ports.desktop.openUrl(*url);
   return decision.allow;
 }
@@ -20,16 +20,16 @@ void AppDelegate::createWebView(const std::optional<std::string>& url) {
 }
 
 bool AppDelegate::requestMediaCapturePermission(const std::optional<std::string>& originHost) {
-  return grantsMediaAccess(originHost, address.host, kServiceDomain);
+  return grantsMediaAccess(originHost, address.scope());
 }
 
 bool AppDelegate::decidePermission(PermissionKind kind) {
   // The request names no origin: the page on top is the one asking, or a frame it let use the devices.
-  return grantsPermission(kind, web->currentUrl(), address.host, kServiceDomain);
+  return grantsPermission(kind, web->currentUrl(), address.scope());
 }
 
 bool AppDelegate::decideDownload(const std::optional<std::string>& downloadUrl) {
-  return downloadAsksWhereToSave(web->currentUrl(), downloadUrl, address.host, kServiceDomain);
+  return downloadAsksWhereToSave(web->currentUrl(), downloadUrl, address.scope());
 }
 
 void AppDelegate::chooseDownloadDestination(const std::string& suggestedName,

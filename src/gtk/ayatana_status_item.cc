@@ -9,7 +9,7 @@ namespace {
 // What a chosen entry sends: its action and the copy of the task it carries, and for a check box the mark it
 // was drawn with.
 struct Choice {
-  AppDelegate* controller;
+  StatusMenuDelegate* delegate;
   MenuAction action;
   std::optional<Task> carriedTask;
   bool checked;
@@ -24,13 +24,13 @@ void onActivate(GtkMenuItem* item, gpointer data) {
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), choice->checked);
     g_signal_handlers_unblock_by_func(item, reinterpret_cast<gpointer>(onActivate), data);
   }
-  choice->controller->menuItemChosen(choice->action, choice->carriedTask);
+  choice->delegate->menuItemChosen(choice->action, choice->carriedTask);
 }
 
 // A panel tells when the menu opens and closes through events on the menu's root.
-gboolean onRootEvent(DbusmenuMenuitem*, const gchar* name, GVariant*, guint, gpointer controller) {
-  if (g_strcmp0(name, DBUSMENU_MENUITEM_EVENT_OPENED) == 0) static_cast<AppDelegate*>(controller)->menuDidOpen();
-  if (g_strcmp0(name, DBUSMENU_MENUITEM_EVENT_CLOSED) == 0) static_cast<AppDelegate*>(controller)->menuDidClose();
+gboolean onRootEvent(DbusmenuMenuitem*, const gchar* name, GVariant*, guint, gpointer delegate) {
+  if (g_strcmp0(name, DBUSMENU_MENUITEM_EVENT_OPENED) == 0) static_cast<StatusMenuDelegate*>(delegate)->menuDidOpen();
+  if (g_strcmp0(name, DBUSMENU_MENUITEM_EVENT_CLOSED) == 0) static_cast<StatusMenuDelegate*>(delegate)->menuDidClose();
   return FALSE;  // the library's own handling goes on
 }
 
@@ -38,8 +38,8 @@ void deleteChoice(gpointer data, GClosure*) { delete static_cast<Choice*>(data);
 
 }  // namespace
 
-AyatanaStatusItem::AyatanaStatusItem(AppDelegate& delegate)
-    : controller(delegate),
+AyatanaStatusItem::AyatanaStatusItem(StatusMenuDelegate& delegate)
+    : delegate(delegate),
       indicator(app_indicator_new("app.tidewick.Tidewick", "app.tidewick.Tidewick",
                                   APP_INDICATOR_CATEGORY_APPLICATION_STATUS)),
       menu(GTK_MENU(g_object_ref_sink(gtk_menu_new()))),
@@ -60,7 +60,7 @@ AyatanaStatusItem::AyatanaStatusItem(AppDelegate& delegate)
   const ObjectPtr<DbusmenuMenuitem> ownedRoot{root};
   if (!root) return;
   g_signal_connect(root, DBUSMENU_MENUITEM_SIGNAL_ABOUT_TO_SHOW, G_CALLBACK(onAboutToShow), this);
-  g_signal_connect(root, DBUSMENU_MENUITEM_SIGNAL_EVENT, G_CALLBACK(onRootEvent), &controller);
+  g_signal_connect(root, DBUSMENU_MENUITEM_SIGNAL_EVENT, G_CALLBACK(onRootEvent), &this->delegate);
 }
 
 AyatanaStatusItem::~AyatanaStatusItem() = default;
@@ -108,14 +108,14 @@ GtkWidget* AyatanaStatusItem::buildItem(const MenuEntry& entry) {
   }
   if (entry.action != MenuAction::None) {
     g_signal_connect_data(item, "activate", G_CALLBACK(onActivate),
-                          new Choice{&controller, entry.action, entry.carriedTask, entry.checked}, deleteChoice,
+                          new Choice{&delegate, entry.action, entry.carriedTask, entry.checked}, deleteChoice,
                           GConnectFlags(0));
   }
   return item;
 }
 
 gboolean AyatanaStatusItem::onAboutToShow(gpointer, gpointer self) {
-  static_cast<AyatanaStatusItem*>(self)->controller.menuNeedsUpdate();
+  static_cast<AyatanaStatusItem*>(self)->delegate.menuNeedsUpdate();
   return FALSE;
 }
 

@@ -4,7 +4,6 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
-#include "app/app_delegate.h"
 #include "app/ports.h"
 #include "handles/glib_handle.h"
 
@@ -12,7 +11,7 @@ namespace tidewick::gtk {
 
 class AyatanaStatusItem : public StatusItem {
  public:
-  explicit AyatanaStatusItem(AppDelegate& controller);
+  explicit AyatanaStatusItem(StatusMenuDelegate& delegate);
   ~AyatanaStatusItem() override;
 
   void setTitle(const StatusTitle& title) override;
@@ -23,7 +22,7 @@ class AyatanaStatusItem : public StatusItem {
   GtkWidget* buildItem(const MenuEntry& entry);
   static gboolean onAboutToShow(gpointer root, gpointer self);
 
-  AppDelegate& controller;
+  StatusMenuDelegate& delegate;
   ObjectPtr<AppIndicator> indicator;
   ObjectPtr<GtkMenu> menu;
   // Holds the entries' key equivalents, which the menu shows beside their titles.

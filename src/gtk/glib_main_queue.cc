@@ -29,6 +29,16 @@ gboolean runRepeatedly(gpointer data) {
 
 void deleteJob(gpointer data) { delete static_cast<Job*>(data); }
 
+// A repeating timer that stops when it is let go.
+class SourceRegistration : public Registration {
+ public:
+  explicit SourceRegistration(guint source) : source(source) {}
+  ~SourceRegistration() override { g_source_remove(source); }
+
+ private:
+  guint source;
+};
+
 }  // namespace
 
 void GLibMainQueue::post(std::function<void()> job) {
@@ -40,8 +50,9 @@ void GLibMainQueue::postAfter(unsigned milliseconds, std::function<void()> job) 
   g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, runOnce, new Job(std::move(job)), deleteJob);
 }
 
-void GLibMainQueue::repeatEvery(unsigned seconds, std::function<void()> tick) {
-  g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, seconds, runRepeatedly, new Job(std::move(tick)), deleteJob);
+std::unique_ptr<Registration> GLibMainQueue::repeatEvery(unsigned seconds, std::function<void()> tick) {
+  return std::make_unique<SourceRegistration>(
+      g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, seconds, runRepeatedly, new Job(std::move(tick)), deleteJob));
 }
 
 }  // namespace tidewick::gtk

@@ -9,7 +9,7 @@ class GLibMainQueue : public MainQueue {
  public:
   void post(std::function<void()> job) override;
   void postAfter(unsigned milliseconds, std::function<void()> job) override;
-  void repeatEvery(unsigned seconds, std::function<void()> tick) override;
+  std::unique_ptr<Registration> repeatEvery(unsigned seconds, std::function<void()> tick) override;
 };
 
 }  // namespace tidewick::gtk

@@ -1,5 +1,8 @@
 #include "gtk/gtk_desktop.h"
 
+// Before X11's headers, whose macros (None) would rewrite the names of the hot-key rule.
+#include "gtk/portal_hot_key.h"
+
 #include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
 #include <keybinder.h>
@@ -7,20 +10,20 @@
 #include <utility>
 
 #include "gtk/ayatana_status_item.h"
-#include "handles/glib_handle.h"
 #include "gtk/gtk_web_view.h"
+#include "handles/glib_handle.h"
 
 namespace tidewick::gtk {
 namespace {
 
 struct MenuActionTarget {
-  AppDelegate* controller;
+  ApplicationDelegate* commands;
   MainMenuAction action;
 };
 
 void onMenuAction(GSimpleAction*, GVariant*, gpointer data) {
   auto* target = static_cast<MenuActionTarget*>(data);
-  target->controller->perform(target->action);
+  target->commands->perform(target->action);
 }
 
 void deleteMenuActionTarget(gpointer data, GClosure*) { delete static_cast<MenuActionTarget*>(data); }
@@ -36,12 +39,55 @@ void dropFailedBinding(const gchar* domain, GLogLevelFlags level, const gchar* m
   g_log_default_handler(domain, level, message, nullptr);
 }
 
+constexpr const char* kGrabbedKey = "<Alt>space";
+
+// The hot key: X11's own key grab where it can be had, the desktop's GlobalShortcuts portal otherwise. Both end
+// with the registration.
+class HotKeyRegistration : public Registration {
+ public:
+  explicit HotKeyRegistration(std::function<void(Activation)> pressed) : pressed(std::move(pressed)) {
+    const DisplayKind display = displayKind(gdk_display_get_default());
+    bool grabFailed = false;
+    if (hotKeySource(display, false, std::nullopt) == HotKeySource::X11Grab) {
+      grabbed = grab();
+      if (grabbed) return;
+      grabFailed = true;  // another program holds Alt+Space
+    }
+    portal = std::make_unique<PortalHotKey>(display, this->pressed);
+    portal->probe([this, display, grabFailed](std::optional<unsigned> version) {
+      if (hotKeySource(display, grabFailed, version) == HotKeySource::Portal) portal->bind();
+    });
+  }
+  ~HotKeyRegistration() override {
+    if (grabbed) keybinder_unbind(kGrabbedKey, onGrabbedKey);
+  }
+
+ private:
+  bool grab() {
+    keybinder_init();
+    // The library reports a key held elsewhere as a warning of its own; here that is an expected outcome, told by
+    // the result alone.
+    const guint plainHandler = g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, dropFailedBinding, nullptr);
+    const guint domainHandler = g_log_set_handler("keybinder", G_LOG_LEVEL_WARNING, dropFailedBinding, nullptr);
+    const bool bound = keybinder_bind(kGrabbedKey, onGrabbedKey, this);
+    g_log_remove_handler("keybinder", domainHandler);
+    g_log_remove_handler(nullptr, plainHandler);
+    return bound;
+  }
+  static void onGrabbedKey(const char*, void* self) {
+    GtkMainWindow::noteGrabbedKeyPress();
+    static_cast<HotKeyRegistration*>(self)->pressed(Activation{keybinder_get_current_event_time(), ""});
+  }
+
+  std::function<void(Activation)> pressed;
+  bool grabbed = false;
+  std::unique_ptr<PortalHotKey> portal;
+};
+
 }  // namespace
 
 GtkDesktop::GtkDesktop(GtkApplication* application, EngineEnvironment engine)
     : application(application), engine(std::move(engine)) {}
-
-void GtkDesktop::attach(AppDelegate& delegate) { controller = &delegate; }
 
 std::optional<Size> GtkDesktop::visibleScreenFrame() {
   GdkDisplay* display = gdk_display_get_default();
@@ -54,7 +100,7 @@ std::optional<Size> GtkDesktop::visibleScreenFrame() {
   return Size{static_cast<double>(area.width), static_cast<double>(area.height)};
 }
 
-void GtkDesktop::installMainMenu(const std::vector<MainMenu>& menus) {
+void GtkDesktop::installMainMenu(const std::vector<MainMenu>& menus, ApplicationDelegate& commands) {
   ObjectPtr<GMenu> bar{g_menu_new()};
   for (const MainMenu& menu : menus) {
     ObjectPtr<GMenu> submenu{g_menu_new()};
@@ -68,7 +114,7 @@ void GtkDesktop::installMainMenu(const std::vector<MainMenu>& menus) {
       const std::string name = actionName(item.action);
       const ObjectPtr<GSimpleAction> action{g_simple_action_new(name.c_str(), nullptr)};
       g_signal_connect_data(action.get(), "activate", G_CALLBACK(onMenuAction),
-                            new MenuActionTarget{controller, item.action}, deleteMenuActionTarget, GConnectFlags(0));
+                            new MenuActionTarget{&commands, item.action}, deleteMenuActionTarget, GConnectFlags(0));
       g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action.get()));
       const std::string detailed = "app." + name;
       g_menu_append(section.get(), item.title.c_str(), detailed.c_str());
@@ -83,51 +129,25 @@ void GtkDesktop::installMainMenu(const std::vector<MainMenu>& menus) {
   gtk_application_set_menubar(application, G_MENU_MODEL(bar.get()));
 }
 
-std::unique_ptr<WebView> GtkDesktop::createWebView() {
-  auto view = std::make_unique<GtkWebView>(engine.compositing);
-  view->connect(*controller);
-  return view;
+std::unique_ptr<WebView> GtkDesktop::makeWebView(WebViewDelegate& delegate) {
+  return std::make_unique<GtkWebView>(engine.compositing, delegate);
 }
 
-std::unique_ptr<Window> GtkDesktop::createWindow(const WindowSettings& settings, WebView& content) {
+std::unique_ptr<Window> GtkDesktop::createWindow(const WindowSettings& settings, WebView& content,
+                                                 WindowDelegate& delegate) {
   auto created = std::make_unique<GtkMainWindow>(application, settings, static_cast<GtkWebView&>(content).widget(),
-                                                 visibleScreenFrame(), *controller);
+                                                 visibleScreenFrame(), delegate);
   window = created.get();
   return created;
 }
 
-std::unique_ptr<StatusItem> GtkDesktop::createStatusItem() {
+std::unique_ptr<StatusItem> GtkDesktop::createStatusItem(StatusMenuDelegate& delegate) {
   // Where no panel hosts StatusNotifierItems the indicator falls back to a classic tray icon by itself.
-  return std::make_unique<AyatanaStatusItem>(*controller);
+  return std::make_unique<AyatanaStatusItem>(delegate);
 }
 
-bool GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {
-  hotKeyPressed = std::move(pressed);
-  const DisplayKind display = displayKind(gdk_display_get_default());
-  bool grabFailed = false;
-  if (hotKeySource(display, false, std::nullopt) == HotKeySource::X11Grab) {
-    keybinder_init();
-    // The library reports a key held elsewhere as a warning of its own; here that is an expected outcome, told by
-    // the result alone.
-    const guint plainHandler = g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, dropFailedBinding, nullptr);
-    const guint domainHandler = g_log_set_handler("keybinder", G_LOG_LEVEL_WARNING, dropFailedBinding, nullptr);
-    const bool grabbed = keybinder_bind(
-        "<Alt>space",
-        [](const char*, void* self) {
-          GtkMainWindow::noteGrabbedKeyPress();
-          static_cast<GtkDesktop*>(self)->hotKeyPressed(Activation{keybinder_get_current_event_time(), ""});
-        },
-        this);
-    g_log_remove_handler("keybinder", domainHandler);
-    g_log_remove_handler(nullptr, plainHandler);
-    if (grabbed) return true;
-    grabFailed = true;  // another program holds Alt+Space
-  }
-  portal = std::make_unique<PortalHotKey>(display, hotKeyPressed);
-  portal->probe([this, display, grabFailed](std::optional<unsigned> version) {
-    if (hotKeySource(display, grabFailed, version) == HotKeySource::Portal) portal->bind();
-  });
-  return true;
+std::unique_ptr<Registration> GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {
+  return std::make_unique<HotKeyRegistration>(std::move(pressed));
 }
 
 void GtkDesktop::openUrl(const std::string& url) {

@@ -11,11 +11,10 @@
 namespace tidewick::gtk {
 namespace {
 
-struct CookieFree {
-  void operator()(SoupCookie* cookie) const { soup_cookie_free(cookie); }
-};
-using CookiePtr = std::unique_ptr<SoupCookie, CookieFree>;
+using CookiePtr = Handle<SoupCookie, soup_cookie_free>;
 
+// Appended to the engine's user agent. The service tells its desktop clients by this exact text, so it is a fixed
+// literal and does not follow our version.
 constexpr const char* kApplicationNameForUserAgent = "Version/18.0 Safari/605.1.15 TidewickMac/1.0";
 
 std::string userDirectory(const char* base) {
@@ -23,10 +22,13 @@ std::string userDirectory(const char* base) {
   return path.get();
 }
 
+std::optional<std::string> optionalText(const char* text) {
+  if (!text) return std::nullopt;
+  return std::string(text);
+}
+
 std::optional<std::string> requestUri(WebKitURIRequest* request) {
-  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-  if (!uri) return std::nullopt;
-  return std::string(uri);
+  return optionalText(request ? webkit_uri_request_get_uri(request) : nullptr);
 }
 
 std::optional<std::string> navigationUri(WebKitNavigationAction* action) {
@@ -49,15 +51,9 @@ PermissionKind permissionKind(WebKitPermissionRequest* request) {
   return PermissionKind::Other;
 }
 
-std::optional<std::string> currentUri(WebKitWebView* view) {
-  const char* uri = webkit_web_view_get_uri(view);
-  if (!uri) return std::nullopt;
-  return std::string(uri);
-}
-
 }  // namespace
 
-GtkWebView::GtkWebView(Compositing compositing) {
+GtkWebView::GtkWebView(Compositing compositing, WebViewDelegate& delegate) : delegate(delegate) {
   // Cookies and site data persist under the XDG directories, so the user stays signed in across launches.
   const std::string dataDirectory = userDirectory(g_get_user_data_dir());
   const std::string cacheDirectory = userDirectory(g_get_user_cache_dir());
@@ -93,12 +89,7 @@ GtkWebView::GtkWebView(Compositing compositing) {
   // The view paints no background of its own: where a page leaves its background open, the window's shows.
   const GdkRGBA transparent{0, 0, 0, 0};
   webkit_web_view_set_background_color(view.get(), &transparent);
-}
 
-GtkWebView::~GtkWebView() = default;
-
-void GtkWebView::connect(AppDelegate& delegate) {
-  controller = &delegate;
   g_signal_connect(view.get(), "decide-policy", G_CALLBACK(onDecidePolicy), this);
   g_signal_connect(view.get(), "create", G_CALLBACK(onCreate), this);
   g_signal_connect(view.get(), "load-changed", G_CALLBACK(onLoadChanged), this);
@@ -111,14 +102,16 @@ void GtkWebView::connect(AppDelegate& delegate) {
   g_signal_connect(webkit_web_view_get_context(view.get()), "download-started", G_CALLBACK(onDownloadStarted), this);
 }
 
+GtkWebView::~GtkWebView() = default;
+
 void GtkWebView::load(const std::string& url) { webkit_web_view_load_uri(view.get(), url.c_str()); }
 
 void GtkWebView::reload() { webkit_web_view_reload(view.get()); }
 
-std::optional<std::string> GtkWebView::currentUrl() {
-  const char* uri = webkit_web_view_get_uri(view.get());
-  if (!uri) return std::nullopt;
-  return std::string(uri);
+std::optional<std::string> GtkWebView::currentUrl() { return optionalText(webkit_web_view_get_uri(view.get())); }
+
+bool GtkWebView::mayShowInMainFrame(const std::optional<std::string>& url) {
+  return delegate.decidePolicyForNavigation(url, TargetFrame::Main);
 }
 
 bool GtkWebView::canGoBack() { return webkit_web_view_can_go_back(view.get()); }
@@ -207,23 +200,17 @@ gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   bool allow = true;
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-      // The view reports a load's address only once it is redirected or shown; the address a main-frame load
-      // starts with is the one its navigation asked for just before.
       WebKitNavigationAction* action =
           webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      if (!webkit_navigation_action_is_redirect(action)) {
-        web->requestedUri = navigationUri(action);
-        break;
+      if (webkit_navigation_action_is_redirect(action)) {
+        allow = web->loads.redirectAllowed([web](const auto& url) { return web->mayShowInMainFrame(url); });
+      } else {
+        web->loads.navigationRequested(navigationUri(action));
       }
-      // A redirect is the answer of the address before it: another site that answers, even with a redirect back
-      // to the service, is handed to the browser as if it had answered with a page, and the redirect is not
-      // followed. Only the main frame's load is waited on here.
-      if (web->provisionalUri)
-        allow = web->controller->decidePolicyForNavigation(web->provisionalUri, TargetFrame::Main);
       break;
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-      allow = web->controller->decidePolicyForNavigation(
+      allow = web->delegate.decidePolicyForNavigation(
           navigationUri(
               webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision))),
           TargetFrame::None);
@@ -232,8 +219,8 @@ gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
       const TargetFrame frame =
           webkit_response_policy_decision_is_main_frame_main_resource(response) ? TargetFrame::Main : TargetFrame::Sub;
-      allow = web->controller->decidePolicyForNavigation(
-          requestUri(webkit_response_policy_decision_get_request(response)), frame);
+      allow = web->delegate.decidePolicyForNavigation(requestUri(webkit_response_policy_decision_get_request(response)),
+                                                      frame);
       break;
     }
     default: break;
@@ -244,23 +231,18 @@ gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
 }
 
 GtkWidget* GtkWebView::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
-  static_cast<GtkWebView*>(self)->controller->createWebView(navigationUri(action));
+  static_cast<GtkWebView*>(self)->delegate.createWebView(navigationUri(action));
   return nullptr;
 }
 
 void GtkWebView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* web = static_cast<GtkWebView*>(self);
   switch (event) {
-    case WEBKIT_LOAD_STARTED:
-      web->loadFailed = web->errorPageComing;
-      web->errorPageComing = false;
-      web->provisionalUri = std::exchange(web->requestedUri, std::nullopt);
-      break;
-    case WEBKIT_LOAD_REDIRECTED: web->provisionalUri = currentUri(view); break;
-    case WEBKIT_LOAD_COMMITTED: web->provisionalUri.reset(); break;
+    case WEBKIT_LOAD_STARTED: web->loads.started(); break;
+    case WEBKIT_LOAD_REDIRECTED: web->loads.redirected(optionalText(webkit_web_view_get_uri(view))); break;
+    case WEBKIT_LOAD_COMMITTED: web->loads.committed(); break;
     case WEBKIT_LOAD_FINISHED:
-      web->provisionalUri.reset();
-      if (!web->loadFailed) web->controller->didFinishNavigation();
+      if (web->loads.finished()) web->delegate.didFinishNavigation();
       break;
   }
 }
@@ -268,28 +250,18 @@ void GtkWebView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
 gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* failingUri, GError* error,
                                   gpointer self) {
   auto* web = static_cast<GtkWebView*>(self);
-  web->loadFailed = true;
-  web->provisionalUri.reset();
-  // A cancelled navigation or a link handed elsewhere keeps the page that was there.
-  if (error->domain == WEBKIT_POLICY_ERROR ||
-      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
-    return TRUE;
-  }
-  // The main frame failed before any response (refused, no such host, bad certificate): the rule is the one
-  // applied at a response, so another site's address still goes to the browser and the page stays.
-  const bool beforeResponse = event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
-  if (beforeResponse && failingUri &&
-      !web->controller->decidePolicyForNavigation(std::string(failingUri), TargetFrame::Main)) {
-    return TRUE;
-  }
-  // A failure of the service's own page shows WebKit's error page, so the user sees why and can reload.
-  web->errorPageComing = true;
-  return FALSE;
+  const bool cancelled = error->domain == WEBKIT_POLICY_ERROR ||
+                         g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+  const LoadFailure failure{cancelled ? LoadFailureKind::Cancelled : LoadFailureKind::Other,
+                            event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED, optionalText(failingUri)};
+  const bool showErrorPage =
+      web->loads.failed(failure, [web](const auto& url) { return web->mayShowInMainFrame(url); });
+  return showErrorPage ? FALSE : TRUE;  // TRUE: handled, WebKit shows no error page
 }
 
 gboolean GtkWebView::onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer self) {
   // Every kind is answered here, so none is left to the engine's own default.
-  if (static_cast<GtkWebView*>(self)->controller->decidePermission(permissionKind(request))) {
+  if (static_cast<GtkWebView*>(self)->delegate.decidePermission(permissionKind(request))) {
     webkit_permission_request_allow(request);
   } else {
     webkit_permission_request_deny(request);
@@ -301,12 +273,12 @@ void GtkWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminat
   WebProcessEnd end = WebProcessEnd::Crashed;
   if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) end = WebProcessEnd::ExceededMemoryLimit;
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) end = WebProcessEnd::EndedByUs;
-  static_cast<GtkWebView*>(self)->controller->webContentProcessDidTerminate(end);
+  static_cast<GtkWebView*>(self)->delegate.webContentProcessDidTerminate(end);
 }
 
 void GtkWebView::onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
   auto* web = static_cast<GtkWebView*>(self);
-  if (!web->controller->decideDownload(requestUri(webkit_download_get_request(download)))) {
+  if (!web->delegate.decideDownload(requestUri(webkit_download_get_request(download)))) {
     webkit_download_cancel(download);
     return;
   }
@@ -317,7 +289,7 @@ gboolean GtkWebView::onDecideDestination(WebKitDownload* download, gchar* sugges
   // Answered later: the download waits until it has a destination or is cancelled, so nothing is written before
   // the user chose where.
   auto held = std::make_shared<ObjectPtr<WebKitDownload>>(WEBKIT_DOWNLOAD(g_object_ref(download)));
-  static_cast<GtkWebView*>(self)->controller->chooseDownloadDestination(
+  static_cast<GtkWebView*>(self)->delegate.chooseDownloadDestination(
       suggestedName ? suggestedName : "", [held](std::optional<std::string> path) {
         WebKitDownload* download = held->get();
         GCharPtr uri{path ? g_filename_to_uri(path->c_str(), nullptr, nullptr) : nullptr};
@@ -334,7 +306,7 @@ gboolean GtkWebView::onDecideDestination(WebKitDownload* download, gchar* sugges
 
 gboolean GtkWebView::onRunFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer self) {
   auto held = std::make_shared<ObjectPtr<WebKitFileChooserRequest>>(WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request)));
-  static_cast<GtkWebView*>(self)->controller->runOpenPanel(
+  static_cast<GtkWebView*>(self)->delegate.runOpenPanel(
       webkit_file_chooser_request_get_select_multiple(request), [held](std::optional<std::vector<std::string>> files) {
         WebKitFileChooserRequest* request = held->get();
         if (files) {
@@ -350,7 +322,7 @@ gboolean GtkWebView::onRunFileChooser(WebKitWebView*, WebKitFileChooserRequest* 
 }
 
 gboolean GtkWebView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
-  AppDelegate& delegate = *static_cast<GtkWebView*>(self)->controller;
+  WebViewDelegate& delegate = static_cast<GtkWebView*>(self)->delegate;
   const std::string message = webkit_script_dialog_get_message(dialog);
   switch (webkit_script_dialog_get_dialog_type(dialog)) {
     case WEBKIT_SCRIPT_DIALOG_ALERT: delegate.runJavaScriptAlert(message); return TRUE;

@@ -1,5 +1,5 @@
 // The web view port on WebKitGTK: one WebKitWebView with a persistent data store, its signals handed to the
-// controller.
+// delegate.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -7,20 +7,20 @@
 #include <optional>
 #include <string>
 
-#include "app/app_delegate.h"
 #include "app/ports.h"
-#include "shell/rendering_mode.h"
 #include "handles/glib_handle.h"
+#include "shell/rendering_mode.h"
+#include "web/main_frame_loads.h"
 
 namespace tidewick::gtk {
 
 class GtkWebView : public WebView {
  public:
-  explicit GtkWebView(Compositing compositing);
+  /// The view's decisions, dialogs and loads go to `delegate`.
+  GtkWebView(Compositing compositing, WebViewDelegate& delegate);
   ~GtkWebView() override;
-
-  /// Connects the view's decision, dialog and load signals to the controller.
-  void connect(AppDelegate& controller);
+  GtkWebView(const GtkWebView&) = delete;
+  GtkWebView& operator=(const GtkWebView&) = delete;
   GtkWidget* widget() { return GTK_WIDGET(view.get()); }
 
   void load(const std::string& url) override;
@@ -47,15 +47,12 @@ class GtkWebView : public WebView {
   static void onDownloadStarted(WebKitWebContext*, WebKitDownload*, gpointer self);
   static gboolean onDecideDestination(WebKitDownload*, gchar* suggestedName, gpointer self);
 
+  // Judges an address as a page for the main frame.
+  bool mayShowInMainFrame(const std::optional<std::string>& url);
+
   ObjectPtr<WebKitWebView> view;
-  AppDelegate* controller = nullptr;
-  // A load counts as finished only when it did not fail; WebKit's own error page for a failed load doesn't either.
-  bool loadFailed = false;
-  bool errorPageComing = false;
-  // The address the latest navigation asked for, and the main frame's address while its load waits for an answer:
-  // a redirect is judged by the address that answered with it.
-  std::optional<std::string> requestedUri;
-  std::optional<std::string> provisionalUri;
+  WebViewDelegate& delegate;
+  MainFrameLoads loads;
 };
 
 }  // namespace tidewick::gtk

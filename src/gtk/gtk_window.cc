@@ -29,9 +29,9 @@ std::string frameFilePath() {
 }  // namespace
 
 GtkMainWindow::GtkMainWindow(GtkApplication* application, const WindowSettings& settings, GtkWidget* content,
-                             std::optional<Size> workArea, AppDelegate& delegate)
+                             std::optional<Size> workArea, WindowDelegate& delegate)
     : window(GTK_WINDOW(gtk_application_window_new(application))),
-      controller(delegate),
+      delegate(delegate),
       frameFile(frameFilePath()),
       frameName(settings.frameName) {
   gtk_window_set_title(window, settings.title.c_str());
@@ -113,6 +113,10 @@ void GtkMainWindow::hideApplication() {
     gtk_widget_hide(other);
   }
   hide();
+  // A startup id that came with the request that hid the window brought nothing forward; it must not serve a
+  // later, unrelated request.
+  GdkDisplay* display = gdk_display_get_default();
+  if (GDK_IS_WAYLAND_DISPLAY(display)) gdk_wayland_display_set_startup_notification_id(display, nullptr);
 }
 
 void GtkMainWindow::minimize() { gtk_window_iconify(window); }
@@ -157,7 +161,7 @@ void GtkMainWindow::saveFrame() {
 
 gboolean GtkMainWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
   // Closing only hides: the page, its scroll position and the chat survive.
-  return !static_cast<GtkMainWindow*>(self)->controller.windowShouldClose();
+  return !static_cast<GtkMainWindow*>(self)->delegate.windowShouldClose();
 }
 
 gboolean GtkMainWindow::onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_delegate.h"
 #include "app/ports.h"
 
 namespace tidewick::gtk {
@@ -16,7 +15,7 @@ class GtkMainWindow : public Window {
  public:
   /// `workArea` is the screen's usable area, which a size kept from an earlier run must fit.
   GtkMainWindow(GtkApplication* application, const WindowSettings& settings, GtkWidget* content,
-                std::optional<Size> workArea, AppDelegate& controller);
+                std::optional<Size> workArea, WindowDelegate& delegate);
 
   void present(const Activation& by) override;
   void hide() override;
@@ -39,7 +38,7 @@ class GtkMainWindow : public Window {
   static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
 
   GtkWindow* window;
-  AppDelegate& controller;
+  WindowDelegate& delegate;
   std::string frameFile;
   std::string frameName;
   // The program's other windows that hideApplication() hid, for present() to bring back.

@@ -1,5 +1,4 @@
 // Entry point: settles the service address, creates the one controller and runs GTK's main loop.
-#include <gdk/gdkwayland.h>
 #include <gtk/gtk.h>
 #include <malloc.h>
 
@@ -47,38 +46,22 @@ std::optional<std::string> readConfiguredBaseUrl(const std::string& infoPath) {
   return configuredBaseUrl(std::string_view(contents, length));
 }
 
-void onActivate(GApplication*, gpointer data) {
-  AppDelegate& controller = *static_cast<AppDelegate*>(data);
-  if (!controller.launched()) {
-    controller.applicationDidFinishLaunching();
-  } else {
-    controller.applicationShouldHandleReopen();
-  }
+void onActivate(GApplication*, gpointer delegate) {
+  static_cast<ApplicationDelegate*>(delegate)->applicationActivated();
 }
 
-// A link given at start arrives here instead of "activate"; it is parked before launch loads the first page.
-void onOpen(GApplication*, GFile** files, gint count, const gchar*, gpointer data) {
-  AppDelegate& controller = *static_cast<AppDelegate*>(data);
+void onOpen(GApplication*, GFile** files, gint count, const gchar*, gpointer delegate) {
   std::vector<std::string> urls;
   for (gint i = 0; i < count; ++i) {
     GCharPtr uri{g_file_get_uri(files[i])};
     urls.emplace_back(uri.get());
   }
-  controller.openURLs(urls);
-  if (!controller.launched()) controller.applicationDidFinishLaunching();
+  static_cast<ApplicationDelegate*>(delegate)->applicationOpened(urls);
 }
 
 // "--toggle" from a second launch, forwarded by GApplication with the launcher's startup id.
-void onToggle(GSimpleAction*, GVariant*, gpointer data) {
-  AppDelegate& controller = *static_cast<AppDelegate*>(data);
-  if (!controller.launched()) {
-    controller.applicationDidFinishLaunching();
-    return;
-  }
-  controller.toggle();
-  // A token that brought nothing forward (the window was hidden instead) must not serve a later, unrelated request.
-  GdkDisplay* display = gdk_display_get_default();
-  if (GDK_IS_WAYLAND_DISPLAY(display)) gdk_wayland_display_set_startup_notification_id(display, nullptr);
+void onToggle(GSimpleAction*, GVariant*, gpointer delegate) {
+  static_cast<ApplicationDelegate*>(delegate)->toggleRequested();
 }
 
 // Hands "--toggle" (and any links beside it) to the instance already running. False when this process is the
@@ -156,12 +139,12 @@ int main(int argc, char** argv) {
   auto* worker = new gtk::GLibWorker();
   auto* controller =
       new AppDelegate(address, arguments, Ports{*desktop, *dialogs, *mainQueue, *http, *loginItems, *worker});
-  desktop->attach(*controller);
-  g_signal_connect(application, "activate", G_CALLBACK(onActivate), controller);
-  g_signal_connect(application, "open", G_CALLBACK(onOpen), controller);
+  auto* applicationDelegate = static_cast<ApplicationDelegate*>(controller);
+  g_signal_connect(application, "activate", G_CALLBACK(onActivate), applicationDelegate);
+  g_signal_connect(application, "open", G_CALLBACK(onOpen), applicationDelegate);
   const std::string toggleName(kToggleAction);
   const ObjectPtr<GSimpleAction> toggle{g_simple_action_new(toggleName.c_str(), nullptr)};
-  g_signal_connect(toggle.get(), "activate", G_CALLBACK(onToggle), controller);
+  g_signal_connect(toggle.get(), "activate", G_CALLBACK(onToggle), applicationDelegate);
   g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(toggle.get()));
 
   // GApplication rejects options it does not know, "--snapshot" among them.

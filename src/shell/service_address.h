@@ -12,9 +12,19 @@ inline constexpr std::string_view kDefaultHost = "app.tidewick.app";
 /// The parent domain of the service's hosts. Fixed: a configured base URL does not change it.
 inline constexpr std::string_view kServiceDomain = "tidewick.app";
 
+/// The hosts that are the service's: HOST, and the service domain with every host within it. They travel together
+/// into every rule that tells the service from other sites.
+struct ServiceScope {
+  std::string_view host;
+  std::string_view domain;
+};
+
 struct ServiceAddress {
   std::string home;  ///< The base URL every service request and page load starts from.
   std::string host;  ///< HOME's host exactly as the URL gives it, or the default host when HOME has none.
+
+  /// The service's hosts; a view into this address.
+  ServiceScope scope() const { return ServiceScope{host, kServiceDomain}; }
 
   bool operator==(const ServiceAddress&) const = default;
 };

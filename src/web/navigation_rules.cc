@@ -8,24 +8,23 @@
 
 namespace tidewick {
 
-bool isServiceHost(std::string_view host, std::string_view serviceHost, std::string_view serviceDomain) {
-  return host == serviceHost || hostIsWithin(host, serviceDomain);
+bool isServiceHost(std::string_view host, ServiceScope service) {
+  return host == service.host || hostIsWithin(host, service.domain);
 }
 
-bool isServicePage(std::optional<std::string_view> url, std::string_view serviceHost, std::string_view serviceDomain) {
+bool isServicePage(std::optional<std::string_view> url, ServiceScope service) {
   if (!url) return false;
   const UrlParts parts = urlParts(*url);
-  return isWebScheme(parts.scheme) && parts.host && isServiceHost(*parts.host, serviceHost, serviceDomain);
+  return isWebScheme(parts.scheme) && parts.host && isServiceHost(*parts.host, service);
 }
 
-NavigationDecision decideNavigation(std::optional<std::string_view> url, TargetFrame frame,
-                                    std::string_view serviceHost, std::string_view serviceDomain) {
+NavigationDecision decideNavigation(std::optional<std::string_view> url, TargetFrame frame, ServiceScope service) {
   constexpr NavigationDecision kAllow{true, false};
   if (!url || url->empty()) return kAllow;
   const UrlParts parts = urlParts(*url);
   // Only web links leave the view; other schemes are the engine's or the desktop's business.
   if (!isWebScheme(parts.scheme)) return kAllow;
-  if (parts.host && isServiceHost(*parts.host, serviceHost, serviceDomain)) return kAllow;
+  if (parts.host && isServiceHost(*parts.host, service)) return kAllow;
   if (frame == TargetFrame::Sub) return kAllow;
   if (!parts.host) return NavigationDecision{false, false};
   return NavigationDecision{false, true};
@@ -39,10 +38,9 @@ bool popupOpensInBrowser(std::optional<std::string_view> url) {
   return g_ascii_strcasecmp(parts.scheme.c_str(), "file") != 0;
 }
 
-bool grantsMediaAccess(std::optional<std::string_view> originHost, std::string_view serviceHost,
-                       std::string_view serviceDomain) {
+bool grantsMediaAccess(std::optional<std::string_view> originHost, ServiceScope service) {
   if (!originHost || originHost->empty()) return false;
-  return isServiceHost(*originHost, serviceHost, serviceDomain);
+  return isServiceHost(*originHost, service);
 }
 
 }  // namespace tidewick

@@ -4,23 +4,22 @@
 
 namespace tidewick {
 
-bool grantsPermission(PermissionKind kind, std::optional<std::string_view> pageUrl, std::string_view serviceHost,
-                      std::string_view serviceDomain) {
+bool grantsPermission(PermissionKind kind, std::optional<std::string_view> pageUrl, ServiceScope service) {
   switch (kind) {
     case PermissionKind::CameraOrMicrophone:
-    case PermissionKind::DeviceList: return isServicePage(pageUrl, serviceHost, serviceDomain);
+    case PermissionKind::DeviceList: return isServicePage(pageUrl, service);
     default: return false;
   }
 }
 
 bool downloadAsksWhereToSave(std::optional<std::string_view> pageUrl, std::optional<std::string_view> downloadUrl,
-                             std::string_view serviceHost, std::string_view serviceDomain) {
-  if (!isServicePage(pageUrl, serviceHost, serviceDomain) || !downloadUrl) return false;
+                             ServiceScope service) {
+  if (!isServicePage(pageUrl, service) || !downloadUrl) return false;
   std::string_view source = *downloadUrl;
   // A blob: URL carries the origin of the page that made it.
   constexpr std::string_view kBlob = "blob:";
   if (source.starts_with(kBlob)) source.remove_prefix(kBlob.size());
-  return isServicePage(source, serviceHost, serviceDomain);
+  return isServicePage(source, service);
 }
 
 }  // namespace tidewick

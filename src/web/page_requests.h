@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "shell/service_address.h"
+
 namespace tidewick {
 
 /// The kinds of permission a page can ask for.
@@ -23,14 +25,13 @@ enum class PermissionKind {
 /// The answer to a permission request from the page on top (`pageUrl`, the main frame's). Camera, microphone and
 /// the device list follow the media rule: service pages only. Every other kind is denied, whoever asks. Requests
 /// are answered at once, so the user is never prompted.
-bool grantsPermission(PermissionKind kind, std::optional<std::string_view> pageUrl, std::string_view serviceHost,
-                      std::string_view serviceDomain);
+bool grantsPermission(PermissionKind kind, std::optional<std::string_view> pageUrl, ServiceScope service);
 
 /// Whether a download goes to the save dialog (true) or is cancelled (false). Only a file that a service page
 /// fetches from the service asks where to save it: the page on top is a service page, and the download's URL is an
 /// http(s) URL of a service host or a blob: URL that a service page made. Anything else is cancelled: another
 /// site's frame or pop-up, a data: URL (it names no origin to check), any download while no service page shows.
 bool downloadAsksWhereToSave(std::optional<std::string_view> pageUrl, std::optional<std::string_view> downloadUrl,
-                             std::string_view serviceHost, std::string_view serviceDomain);
+                             ServiceScope service);
 
 }  // namespace tidewick

@@ -29,6 +29,64 @@ TEST_F(ControllerTest, LaunchRunsItsStepsInOrder) {
   EXPECT_EQ(platform.mainQueue.timers[0].interval, 180000u);
 }
 
+// What the desktop's start-up events do: the first one launches, whichever it is; later ones act on the running
+// application.
+TEST_F(ControllerTest, StartUpEventsLaunchOnceThenAct) {
+  using Event = void (*)(AppDelegate&);
+  struct Row {
+    const char* name;
+    Event first;
+    const char* firstLoad;
+    Event later;
+    Log afterLaunch;
+  };
+  const Event activated = [](AppDelegate& app) { app.applicationActivated(); };
+  const Event opened = [](AppDelegate& app) { app.applicationOpened({"tidewick://join/ABCDEFGHIJ"}); };
+  const Event toggled = [](AppDelegate& app) { app.toggleRequested(); };
+  const std::string home = std::string("web.load ") + kHome;
+  const std::string join = "web.load http://127.0.0.1:8731/join/ABCDEFGHIJ";
+  const Row rows[] = {
+      {"activated, then again: a reopen shows the window", activated, home.c_str(), activated, {"window.present 0"}},
+      {"opened with a link: it replaces the home page; a later link loads and shows",
+       opened,
+       join.c_str(),
+       opened,
+       {join, "window.present 0"}},
+      {"toggled before launch: launching is all it does; a later toggle hides the window in use",
+       toggled,
+       home.c_str(),
+       toggled,
+       {"window.hideApplication"}},
+      {"activated, then toggled", activated, home.c_str(), toggled, {"window.hideApplication"}},
+  };
+  for (const auto& [name, first, firstLoad, later, afterLaunch] : rows) {
+    platform.log.clear();
+    controller.reset();
+    makeController();
+    first(*controller);
+    EXPECT_TRUE(controller->launched()) << name;
+    EXPECT_EQ(countPrefixInLog("web.load "), 1u) << name << ": one first load";
+    EXPECT_EQ(countInLog(firstLoad), 1u) << name;
+    EXPECT_EQ(countPrefixInLog("window.present"), 1u) << name << ": the window shows once";
+    EXPECT_EQ(countInLog("window.hideApplication"), 0u) << name;
+    platform.log.clear();
+    later(*controller);
+    EXPECT_EQ(platform.log, afterLaunch) << name;
+  }
+}
+
+// The refresh timer and the hot key belong to the controller: once it is gone, neither calls into it.
+TEST_F(ControllerTest, TimerAndHotKeyEndWithTheController) {
+  launch();
+  ASSERT_EQ(platform.mainQueue.timers.size(), 1u);
+  ASSERT_TRUE(platform.desktop.hotKeyPressed);
+  controller.reset();
+  EXPECT_TRUE(platform.mainQueue.timers.empty());
+  EXPECT_FALSE(platform.desktop.hotKeyPressed);
+  platform.mainQueue.advance(600000);
+  EXPECT_TRUE(platform.log.empty());
+}
+
 TEST_F(ControllerTest, LaunchWithoutScreenUsesTheFixedSize) {
   platform.desktop.screen.reset();
   launch();

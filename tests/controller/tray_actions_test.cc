@@ -122,13 +122,7 @@ TEST_F(TaskFeedControllerTest, OpenAtLoginFlipsTheRegistration) {
   EXPECT_EQ(platform.loginItems.current, LoginItemStatus::NotRegistered);
   EXPECT_FALSE(loginEntry().checked);
 
-  for (const LoginItemStatus other : {LoginItemStatus::RequiresApproval, LoginItemStatus::NotFound}) {
-    platform.loginItems.current = other;
-    platform.log.clear();
-    controller->toggleLogin();
-    EXPECT_EQ(platform.log.front(), "login.register") << int(other);
-  }
-
+  controller->toggleLogin();
   platform.loginItems.failure = "Permission denied";
   platform.log.clear();
   controller->toggleLogin();

@@ -18,6 +18,16 @@ namespace tidewick::fake {
 
 using Log = std::vector<std::string>;
 
+/// Runs `dropped` when the controller lets go of what it registered.
+class FakeRegistration : public Registration {
+ public:
+  explicit FakeRegistration(std::function<void()> dropped) : dropped(std::move(dropped)) {}
+  ~FakeRegistration() override { dropped(); }
+
+ private:
+  std::function<void()> dropped;
+};
+
 class FakeWebView : public WebView {
  public:
   explicit FakeWebView(Log& log) : log(log) {}
@@ -177,8 +187,11 @@ class FakeMainQueue : public MainQueue {
   void postAfter(unsigned milliseconds, std::function<void()> job) override {
     timers.push_back(Timer{now + milliseconds, 0, std::move(job)});
   }
-  void repeatEvery(unsigned seconds, std::function<void()> tick) override {
-    timers.push_back(Timer{now + seconds * 1000ull, seconds * 1000ull, std::move(tick)});
+  std::unique_ptr<Registration> repeatEvery(unsigned seconds, std::function<void()> tick) override {
+    const unsigned id = ++lastTimerId;
+    timers.push_back(Timer{now + seconds * 1000ull, seconds * 1000ull, std::move(tick), id});
+    return std::make_unique<FakeRegistration>(
+        [this, id] { std::erase_if(timers, [id](const Timer& timer) { return timer.id == id; }); });
   }
 
   /// Runs posted jobs, including those they post, until none is left.
@@ -197,7 +210,7 @@ class FakeMainQueue : public MainQueue {
           std::min_element(timers.begin(), timers.end(), [](const Timer& a, const Timer& b) { return a.due < b.due; });
       if (next == timers.end() || next->due > end) break;
       now = next->due;
-      std::function<void()> job = next->job;
+      const std::function<void()> job = next->job;
       if (next->interval) {
         next->due += next->interval;
       } else {
@@ -213,7 +226,9 @@ class FakeMainQueue : public MainQueue {
     std::uint64_t due;
     std::uint64_t interval;
     std::function<void()> job;
+    unsigned id = 0;  ///< A repeating timer's, for its registration.
   };
+  unsigned lastTimerId = 0;
   std::uint64_t now = 0;
   std::vector<std::function<void()>> posted;
   std::vector<Timer> timers;
@@ -256,33 +271,38 @@ class FakeDesktop : public Desktop {
  public:
   explicit FakeDesktop(Log& log) : log(log) {}
   std::optional<Size> visibleScreenFrame() override { return screen; }
-  void installMainMenu(const std::vector<MainMenu>& menus) override {
+  void installMainMenu(const std::vector<MainMenu>& menus, ApplicationDelegate& commands) override {
     log.push_back("menu.install");
     mainMenu = menus;
+    menuCommands = &commands;
   }
-  std::unique_ptr<WebView> createWebView() override {
+  std::unique_ptr<WebView> makeWebView(WebViewDelegate& delegate) override {
     log.push_back("web.create");
     auto view = std::make_unique<FakeWebView>(log);
     web = view.get();
+    webDelegate = &delegate;
     return view;
   }
-  std::unique_ptr<Window> createWindow(const WindowSettings& settings, WebView&) override {
+  std::unique_ptr<Window> createWindow(const WindowSettings& settings, WebView&, WindowDelegate& delegate) override {
     log.push_back("window.create");
     auto created = std::make_unique<FakeWindow>(log, settings);
     window = created.get();
+    windowDelegate = &delegate;
     return created;
   }
-  std::unique_ptr<StatusItem> createStatusItem() override {
+  std::unique_ptr<StatusItem> createStatusItem(StatusMenuDelegate& delegate) override {
     log.push_back("status.create");
     if (!trayAvailable) return nullptr;
     auto item = std::make_unique<FakeStatusItem>(log);
     status = item.get();
+    statusMenuDelegate = &delegate;
     return item;
   }
-  bool registerHotKey(std::function<void(Activation)> pressed) override {
+  // Where the hot key cannot be had, the registration stands but no press ever comes.
+  std::unique_ptr<Registration> registerHotKey(std::function<void(Activation)> pressed) override {
     log.push_back("hotkey.register");
-    hotKeyPressed = std::move(pressed);
-    return hotKeyAvailable;
+    if (hotKeyAvailable) hotKeyPressed = std::move(pressed);
+    return std::make_unique<FakeRegistration>([this] { hotKeyPressed = nullptr; });
   }
   void openUrl(const std::string& url) override { log.push_back("desktop.open " + url); }
   void quit() override { log.push_back("desktop.quit"); }
@@ -296,6 +316,11 @@ class FakeDesktop : public Desktop {
   FakeWindow* window = nullptr;
   FakeStatusItem* status = nullptr;
   std::function<void(Activation)> hotKeyPressed;
+  // Whom each part of the desktop was given to speak to.
+  ApplicationDelegate* menuCommands = nullptr;
+  WebViewDelegate* webDelegate = nullptr;
+  WindowDelegate* windowDelegate = nullptr;
+  StatusMenuDelegate* statusMenuDelegate = nullptr;
 };
 
 /// Everything a controller needs, wired together.

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kHost = "app.tidewick.app";
 constexpr std::string_view kDomain = "tidewick.app";
+constexpr ServiceScope kService{kHost, kDomain};
 
 // Exact, case-sensitive: the host itself, the domain itself, or a full label boundary before the domain.
 TEST(ServiceHostTest, MatchesHostAndDomainAtLabelBoundaries) {
@@ -31,13 +32,13 @@ TEST(ServiceHostTest, MatchesHostAndDomainAtLabelBoundaries) {
       {"another site", "example.com", false},
   };
   for (const auto& [name, host, expected] : rows) {
-    EXPECT_EQ(isServiceHost(host, kHost, kDomain), expected) << name;
+    EXPECT_EQ(isServiceHost(host, kService), expected) << name;
   }
 }
 
 TEST(ServiceHostTest, ConfiguredHostOutsideTheDomainCounts) {
-  EXPECT_TRUE(isServiceHost("127.0.0.1", "127.0.0.1", kDomain));
-  EXPECT_FALSE(isServiceHost("localhost", "127.0.0.1", kDomain));
+  EXPECT_TRUE(isServiceHost("127.0.0.1", {"127.0.0.1", kDomain}));
+  EXPECT_FALSE(isServiceHost("localhost", {"127.0.0.1", kDomain}));
 }
 
 // Every case the navigation rule distinguishes.
@@ -90,7 +91,7 @@ TEST(NavigationRuleTest, DecidesEveryRow) {
       {"unreadable host in a sub-frame", "https://a.example:99999/", TargetFrame::Sub, allow},
   };
   for (const auto& [name, url, frame, expected] : rows) {
-    const NavigationDecision got = decideNavigation(url, frame, kHost, kDomain);
+    const NavigationDecision got = decideNavigation(url, frame, kService);
     EXPECT_EQ(got.allow, expected.allow) << name;
     EXPECT_EQ(got.openInBrowser, expected.openInBrowser) << name;
   }
@@ -146,7 +147,7 @@ TEST(ServicePageTest, NeedsAWebSchemeAndAReadableServiceHost) {
       {"no page", std::nullopt, false},
   };
   for (const auto& [name, url, expected] : rows) {
-    EXPECT_EQ(isServicePage(url, kHost, kDomain), expected) << name;
+    EXPECT_EQ(isServicePage(url, kService), expected) << name;
   }
 }
 
@@ -163,7 +164,7 @@ TEST(MediaRuleTest, GrantsServiceHostsOnly) {
       {"no origin", std::nullopt, false},
   };
   for (const auto& [name, originHost, granted] : rows) {
-    EXPECT_EQ(grantsMediaAccess(originHost, kHost, kDomain), granted) << name;
+    EXPECT_EQ(grantsMediaAccess(originHost, kService), granted) << name;
   }
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kHost = "app.tidewick.app";
 constexpr std::string_view kDomain = "tidewick.app";
+constexpr ServiceScope kService{kHost, kDomain};
 constexpr std::string_view kServicePage = "https://app.tidewick.app/chat";
 constexpr std::string_view kOtherPage = "https://example.com/";
 
@@ -42,7 +43,7 @@ TEST(PermissionRuleTest, GrantsMediaToServicePagesAndNothingElseToAnyone) {
       {"pointer lock on another site", PermissionKind::PointerLock, kOtherPage, false},
   };
   for (const auto& [name, kind, page, granted] : rows) {
-    EXPECT_EQ(grantsPermission(kind, page, kHost, kDomain), granted) << name;
+    EXPECT_EQ(grantsPermission(kind, page, kService), granted) << name;
   }
 }
 
@@ -73,7 +74,7 @@ TEST(DownloadRuleTest, AsksOnlyForTheServicesOwnFilesOnItsPage) {
       {"file URL whose host is cut short", kServicePage, "https://app.tidewick.app;.evil.example/a", false},
   };
   for (const auto& [name, page, download, asks] : rows) {
-    EXPECT_EQ(downloadAsksWhereToSave(page, download, kHost, kDomain), asks) << name;
+    EXPECT_EQ(downloadAsksWhereToSave(page, download, kService), asks) << name;
   }
 }
 

@@ -1,0 +1,37 @@
+#include "web/main_frame_loads.h"
+
+#include <utility>
+
+namespace tidewick {
+
+void MainFrameLoads::navigationRequested(std::optional<std::string> url) { requestedUrl = std::move(url); }
+
+bool MainFrameLoads::redirectAllowed(const MainFrameJudge& judge) const {
+  if (!provisionalUrl) return true;
+  return judge(provisionalUrl);
+}
+
+void MainFrameLoads::started() {
+  loadFailed = std::exchange(errorPageComing, false);
+  provisionalUrl = std::exchange(requestedUrl, std::nullopt);
+}
+
+void MainFrameLoads::redirected(std::optional<std::string> url) { provisionalUrl = std::move(url); }
+
+void MainFrameLoads::committed() { provisionalUrl.reset(); }
+
+bool MainFrameLoads::finished() {
+  provisionalUrl.reset();
+  return !loadFailed;
+}
+
+bool MainFrameLoads::failed(const LoadFailure& failure, const MainFrameJudge& judge) {
+  loadFailed = true;
+  provisionalUrl.reset();
+  if (failure.kind == LoadFailureKind::Cancelled) return false;
+  if (failure.beforeResponse && failure.failingUrl && !judge(failure.failingUrl)) return false;
+  errorPageComing = true;
+  return true;
+}
+
+}  // namespace tidewick

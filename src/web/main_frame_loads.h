@@ -1,0 +1,66 @@
+// Following the main frame's loads through the web view's events: which address a redirect is judged by, what a
+// failed load shows, and whether a load counts as finished.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tidewick {
+
+/// Why a load failed, as far as the decision goes.
+enum class LoadFailureKind {
+  /// Cancelled: a navigation refused by policy (a link handed elsewhere) or stopped.
+  Cancelled,
+  /// Anything else: refused, no such host, a bad certificate, an error status the view cannot show.
+  Other,
+};
+
+struct LoadFailure {
+  LoadFailureKind kind = LoadFailureKind::Other;
+  /// The load failed before any response arrived (while it started or was being redirected).
+  bool beforeResponse = false;
+  /// The address that failed, as the view reports it.
+  std::optional<std::string> failingUrl;
+};
+
+/// Answers whether an address may be shown in the main frame (the navigation rule, which may hand the address to
+/// the browser instead).
+using MainFrameJudge = std::function<bool(const std::optional<std::string>& url)>;
+
+/// The state of the main frame's loads, fed the view's events in the order it reports them.
+///
+/// The view tells a load's address only once it is redirected or shown, so the address a load starts with is the
+/// one its navigation asked for just before. A redirect is the answer of the address before it: another site that
+/// answers, even with a redirect back to the service, is judged as if it had answered with a page. A load counts as
+/// finished only when it did not fail; the view's own error page for a failed load does not count either.
+class MainFrameLoads {
+ public:
+  /// A navigation was asked for (not a redirect); `url` is where it goes.
+  void navigationRequested(std::optional<std::string> url);
+  /// The main frame's load is about to follow a redirect: true lets it. Only a main-frame load that waits for an
+  /// answer is judged, by the address that answered with the redirect; anything else goes ahead.
+  bool redirectAllowed(const MainFrameJudge& judge) const;
+
+  void started();
+  /// `url` is the load's address after the redirect.
+  void redirected(std::optional<std::string> url);
+  void committed();
+  /// True when the finished load counts: neither it nor the page before it (the error page's own load) failed.
+  bool finished();
+
+  /// True when the view should show its error page; false keeps the page that was there. A cancelled load keeps
+  /// it; a load that failed before any response is judged by its address, so another site's address still goes
+  /// to the browser and the page stays; every other failure shows the error page, so the user sees why and can
+  /// reload.
+  bool failed(const LoadFailure& failure, const MainFrameJudge& judge);
+
+ private:
+  bool loadFailed = false;
+  bool errorPageComing = false;
+  std::optional<std::string> requestedUrl;
+  // The main frame's address while its load waits for an answer.
+  std::optional<std::string> provisionalUrl;
+};
+
+}  // namespace tidewick
