@@ -22,8 +22,11 @@ turn, so none always follows the same one, and the machine is left to settle for
 It prints medians per program and the ratios against the goals. This is a measurement tool, not a test: it is
 not registered with CTest.
 
-  python3 bench/measure_desktop.py [--runs N] [--startups N] [--warmup W] [--programs a,b] [--window S]
+  python3 -m bench.measure_desktop [--runs N] [--startups N] [--warmup W] [--programs a,b] [--window S]
                                    [--build DIR] [--detail]
+
+from the source tree's top folder: it takes the end-to-end tests' harness (tests/e2e/harness) as a package, for
+the display and the demo service.
 
 Without a session bus it re-runs itself under dbus-run-session; on a bus shared with a running tidewick, the
 launch would be handed over to that one instead. Processes the bus starts for a program during its run
@@ -40,9 +43,7 @@ import sys
 import time
 from pathlib import Path
 
-HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
-import harness  # noqa: E402  (the end-to-end tests' desktop session, reused for the display and demo service)
+from tests.e2e import harness
 
 POLL = 0.010
 SAMPLE = 0.5
@@ -458,7 +459,8 @@ def print_run(result, detail, note=""):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser = argparse.ArgumentParser(prog="python3 -m bench.measure_desktop", description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=7, help="measured runs of each program (default 7)")
     parser.add_argument("--startups", type=int, default=15,
                         help="launches of each program, ended at load, added to its start-up figures (default 15)")
@@ -488,7 +490,7 @@ def main():
         os.dup2(bus_log, 1)
         os.dup2(bus_log, 2)
         os.environ[OUTPUT_VARIABLE] = ",".join(map(str, ours))
-        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, str(Path(__file__).resolve()),
+        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, "-m", __spec__.name,
                                        *sys.argv[1:]])
     if OUTPUT_VARIABLE in os.environ:
         for target, fd in zip((1, 2), map(int, os.environ.pop(OUTPUT_VARIABLE).split(","))):
@@ -499,9 +501,7 @@ def main():
     for path in (args.build / "bin" / "tidewick", args.build / "bench" / "bare_webview"):
         if not path.exists():
             sys.exit(f"{path} is missing: build with cmake --build --preset default -j2")
-    harness.DEMO = args.build / "tools" / "demo-service" / "tidewick-demo-service"
-
-    session = harness.Session()
+    session = harness.Session(demo=args.build / "tools" / "demo-service" / "tidewick-demo-service")
     results = {name: [] for name in programs}
     short = {name: [] for name in programs}
 
@@ -511,8 +511,7 @@ def main():
     loads = [load_average()]
     print(f"Machine: {machine_facts()}; load average {loads[0]}", flush=True)
     try:
-        session._start_display()
-        session._start_demo_service()
+        session.start_desktop()
         bench = Bench(session, args.build, args.window, args.page)
         for _ in range(args.warmup):
             for name in programs:
@@ -529,7 +528,7 @@ def main():
                 short[name].append(result)
                 print_run(result, args.detail, "  (ended at load)")
     finally:
-        session.__exit__(None, None, None)
+        session.close()
     print_table(results, short, args, loads)
 
 

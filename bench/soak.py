@@ -3,7 +3,10 @@
 session bus, while the task document changes and faults come and go. Samples the program's resident memory,
 threads and open descriptors, and checks the goals at the end.
 
-    dbus-run-session -- python3 bench/soak.py [--refreshes 10000] [--menus 1000]
+    dbus-run-session -- python3 -m bench.soak [--refreshes 10000] [--menus 1000]
+
+from the source tree's top folder: it drives the program with the end-to-end tests' harness (tests/e2e/harness),
+taken as a package.
 
 Needs the default build (build/, or TIDEWICK_BUILD_DIR). Prints one line per sample and a summary; exits non-zero
 when a goal is missed: RSS growth after warm-up under 2 MB, threads and descriptors flat, no critical warning
@@ -13,14 +16,12 @@ import argparse
 import json
 import sys
 import time
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
+from gi.repository import GLib
 
-import tray_test as tray  # noqa: E402
-from harness import TODAY, Session, check, wait_for  # noqa: E402
-from sni_watcher import Watcher  # noqa: E402
-from gi.repository import GLib  # noqa: E402
+from tests.e2e.harness import TODAY, Session, check, settle, wait_for
+from tests.e2e.harness.sni_watcher import Watcher
+from tests.e2e.harness.tray import choose, entry_labelled, tray_item
 
 # Faults that answer at once, in turn; the stall and the drip are met less often (each holds a request 60 s).
 QUICK_FAULTS = ["500", "malformed", "redirect-302", "short-length", "large", "401", "short-chunked", "big-number",
@@ -59,14 +60,15 @@ def click_refresh(item, opening):
     """Clicks "Refresh tasks"; a publication may renumber the entries between reading the menu and the click."""
     for attempt in range(5):
         try:
-            return item.click(tray.entry_labelled(item.layout(about_to_show=opening), "Refresh tasks").id)
+            return item.click(entry_labelled(item.layout(about_to_show=opening), "Refresh tasks").id)
         except GLib.Error:
             if attempt == 4:
                 raise
 
 
 def main():
-    parser = argparse.ArgumentParser()
+    parser = argparse.ArgumentParser(prog="python3 -m bench.soak", description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--refreshes", type=int, default=10000)
     parser.add_argument("--menus", type=int, default=1000)
     parser.add_argument("--sample-every", type=int, default=500)
@@ -77,10 +79,10 @@ def main():
     text, _ = document(generation)
     samples = []
     started = time.monotonic()
-    with Watcher() as tray.watcher, Session(home_query="e2e=signin", tasks=text, faults=True,
-                                            extra_env={"G_DEBUG": "fatal-criticals"}) as session:
-        item = tray.tray_item(session)
-        tray.settle("the first list", item.label, "✦ 1", timeout=60)
+    with Watcher() as watcher, Session(home_query="e2e=signin", tasks=text, faults=True,
+                                       extra_env={"G_DEBUG": "fatal-criticals"}) as session:
+        item = tray_item(watcher, session)
+        settle("the first list", item.label, "✦ 1", timeout=60)
         tail = LogTail(session.root / "demo.log")
         menus_every = max(1, args.refreshes // max(1, args.menus))
         menus = 0
@@ -119,8 +121,8 @@ def main():
         generation += 1
         text, due = document(generation)
         session.tasks_file.write_text(text)
-        tray.choose(item, "Refresh tasks")
-        tray.settle("the final count", item.label, f"✦ {due}", timeout=120)
+        choose(item, "Refresh tasks")
+        settle("the final count", item.label, f"✦ {due}", timeout=120)
         check(session.app.poll() is None, "the program ended")
         log = (session.root / "app.log").read_text(errors="replace")
         criticals = [line for line in log.splitlines() if "CRITICAL" in line]

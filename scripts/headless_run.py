@@ -5,39 +5,25 @@ page, prints where it is and the tray item as a panel would show it, and stops t
 
 The report and the errors go to standard output and error, or to the descriptors given: the run command sends
 this process's own output to the log, with what the bus and the services it starts print.
+
+Run it as a module from the source tree's top folder, as the run command does (it takes the end-to-end tests'
+harness as a package):
+
+    python3 -m scripts.headless_run [--report-fd N] [--error-fd N] PROGRAM SHOT LOG
 """
 
 import argparse
+import contextlib
 import os
 import re
 import signal
 import subprocess
 import sys
-import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
-from sni_watcher import Item, Watcher, panel_listing  # noqa: E402
-
-PNG_END = b"\x00\x00\x00\x00IEND\xaeB`\x82"
-
-
-def wait_for(predicate, timeout, program):
-    """Polls until `predicate` gives something true and returns it; None on timeout or when the program ends."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline and program.poll() is None:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    return None
-
-
-def snapshot_complete(path):
-    try:
-        return path.stat().st_size > len(PNG_END) and path.read_bytes().endswith(PNG_END)
-    except OSError:
-        return False
+from tests.e2e.harness import Failure, wait_for
+from tests.e2e.harness.png import png_complete
+from tests.e2e.harness.sni_watcher import Item, Watcher, panel_listing
 
 
 def stop(program):
@@ -57,7 +43,8 @@ def stop(program):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(prog="python3 -m scripts.headless_run", description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--report-fd", type=int, help="descriptor for the report")
     parser.add_argument("--error-fd", type=int, help="descriptor for errors")
     parser.add_argument("program", help="the tidewick program to run")
@@ -72,19 +59,24 @@ def main():
         program = subprocess.Popen([program_path, "--snapshot", str(shot)], stdout=log, stderr=subprocess.STDOUT,
                                    stdin=subprocess.DEVNULL, start_new_session=True)
         try:
-            if not wait_for(lambda: snapshot_complete(shot), 60, program):
+            try:
+                wait_for("the snapshot", lambda: png_complete(shot), timeout=60, process=program)
+            except Failure:
                 ended = program.poll()
                 why = "No snapshot after 60 s" if ended is None else f"Tidewick ended (status {ended}) without a snapshot"
                 print(f"{why}; see {log_path}", file=errors, flush=True)
                 return 1
             print(f"Snapshot written: {shot}", file=report, flush=True)
-            registered = wait_for(watcher.items, 10, program)
-            if not registered:
+            try:
+                registered = wait_for("the tray item", watcher.items, timeout=10, process=program)
+            except Failure:
                 print(f"The tray item did not appear; see {log_path}", file=errors, flush=True)
                 return 1
             item = Item(*registered[0])
-            # The task count follows the first page's load; a service that has not signed in shows none.
-            wait_for(lambda: re.fullmatch(r"✦ \d+", item.label()), 5, program)
+            # The task count follows the first page's load; a service that has not signed in shows none, and the
+            # item is listed as it is.
+            with contextlib.suppress(Failure):
+                wait_for("the task count", lambda: re.fullmatch(r"✦ \d+", item.label()), timeout=5, process=program)
             lines = ["The tray item, as a panel shows it:"] + ["  " + line for line in panel_listing(item)]
             print("\n".join(lines), file=report, flush=True)
             return 0

@@ -55,7 +55,7 @@ else
   # In a process group of its own, so that stopping it stops the X server and the bus with it. What the bus and
   # the services it starts print goes to the log; the script reports on descriptors 3 and 4.
   NO_AT_BRIDGE=1 setsid xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- \
-    /usr/bin/python3 scripts/headless_run.py --report-fd 3 --error-fd 4 \
+    /usr/bin/python3 -m scripts.headless_run --report-fd 3 --error-fd 4 \
     "$run/bin/tidewick" "$run/tidewick.png" "$run/tidewick.log" 3>&1 4>&2 >>"$run/tidewick.log" 2>&1 &
   groups+=($!)
   wait "$!"

@@ -9,7 +9,8 @@ import subprocess
 import time
 from pathlib import Path
 
-from harness import Failure, Session, check, png_facts, run, wait_for
+from harness import Session, check, run, wait_for
+from harness.png import png_facts
 
 
 APPLICATION_NAME_FOR_USER_AGENT = "Version/18.0 Safari/605.1.15 TidewickMac/1.0"

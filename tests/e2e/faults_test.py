@@ -6,9 +6,9 @@ import json
 import re
 import time
 
-import tray_test as tray
-from harness import TODAY, Failure, Session, check, run, wait_for
-from sni_watcher import Watcher
+from harness import TODAY, Failure, Session, check, run, settle, wait_for
+from harness.sni_watcher import Watcher
+from harness.tray import choose, choose_task_action, entry_labelled, tray_item
 
 FAULT_TITLE = "Must not show: a faulty answer was taken"  # tools/demo-service/faults.h
 BIG_NUMBER_TITLE = "Numbers beyond any double"
@@ -47,7 +47,7 @@ def holds(what, read, expected, seconds=3.0):
 def refresh_meets(session, item, mode):
     """Refreshes through the tray and waits until the service has answered the request with `mode`."""
     before = fault_answers(session, mode)
-    tray.choose(item, "Refresh tasks")
+    choose(item, "Refresh tasks")
     wait_for(f"the {mode} answer", lambda: fault_answers(session, mode) > before, timeout=60)
 
 
@@ -78,11 +78,11 @@ def check_bounded(session, baseline, what):
           f"(start {baseline[1]}), fds {fds} (start {baseline[2]})", flush=True)
 
 
-def faults_keep_the_last_good_list():
+def faults_keep_the_last_good_list(watcher):
     with Session(home_query="e2e=signin", tasks=document(FIRST), faults=True) as session:
-        item = tray.tray_item(session)
+        item = tray_item(watcher, session)
         good = f"✦ {len(FIRST)}"
-        tray.settle("the first list", item.label, good)
+        settle("the first list", item.label, good)
         baseline = session.process_stats()
 
         for mode in QUICK_FAULTS + REDIRECTS:
@@ -96,7 +96,7 @@ def faults_keep_the_last_good_list():
         for mode in REDIRECTS:
             session.set_fault(mode)
             before = fault_answers(session, mode)
-            tray.choose_task_action(item, FIRST[0], "Mark done")
+            choose_task_action(item, FIRST[0], "Mark done")
             wait_for(f"{mode} on Mark done", lambda: fault_answers(session, mode, "done") > 0, timeout=60)
             wait_for(f"the refresh after Mark done meeting {mode}",
                      lambda: fault_answers(session, mode) > before, timeout=60)
@@ -107,16 +107,16 @@ def faults_keep_the_last_good_list():
 
         # A valid document is taken, whatever numbers its ignored members hold.
         session.set_fault("big-number")
-        tray.choose(item, "Refresh tasks")
-        tray.settle("the big-number list", item.label, "✦ 1")
-        tray.entry_labelled(item.layout(), f"1. {BIG_NUMBER_TITLE}")
+        choose(item, "Refresh tasks")
+        settle("the big-number list", item.label, "✦ 1")
+        entry_labelled(item.layout(), f"1. {BIG_NUMBER_TITLE}")
 
         # Service down: refused connections change nothing.
         session.set_fault("none")
-        tray.choose(item, "Refresh tasks")
-        tray.settle("the first list again", item.label, good)
+        choose(item, "Refresh tasks")
+        settle("the first list again", item.label, good)
         session.set_fault("refuse")
-        tray.choose(item, "Refresh tasks")
+        choose(item, "Refresh tasks")
         holds("the label while the service is down", item.label, good)
         check_alive(session, "refused connections")
 
@@ -126,7 +126,7 @@ def faults_keep_the_last_good_list():
         refresh_meets(session, item, "stall")
         session.set_fault("drip")
         refresh_meets(session, item, "drip")
-        tray.choose_task_action(item, FIRST[1], "Mark done")
+        choose_task_action(item, FIRST[1], "Mark done")
         wait_for("drip on Mark done", lambda: fault_answers(session, "drip", "done") > 0, timeout=60)
 
         window = session.main_window()
@@ -139,14 +139,14 @@ def faults_keep_the_last_good_list():
         # The later good answer: a changed document, published once the faults are gone.
         session.tasks_file.write_text(document(LATER))
         session.set_fault("none")
-        tray.choose(item, "Refresh tasks")
+        choose(item, "Refresh tasks")
         # Every stalled or dripping answer (the timer's refreshes may have met them too) is given up by the client.
         closed = lambda mode: [line for line in session.demo_log() if re.match(f"CLOSED {mode} by the client", line)]
         for mode in ("stall", "drip"):
             served = fault_answers(session, mode) + fault_answers(session, mode, "done")
             wait_for(f"the client to give up every {mode} answer", lambda: len(closed(mode)) >= served, timeout=150)
         print(f"  closed by the client: {closed('stall') + closed('drip')}", flush=True)
-        tray.settle("the later list", item.label, f"✦ {len(LATER)}", timeout=120)
+        settle("the later list", item.label, f"✦ {len(LATER)}", timeout=120)
         check_alive(session, "the stall and the drip")
         check_bounded(session, baseline, "every fault")
 
@@ -154,12 +154,12 @@ def faults_keep_the_last_good_list():
         # listener. The handshake fails and nothing of the request, cookie included, is sent.
         requests_before = len([line for line in session.demo_log() if line.startswith("REQ ")])
         session.restart_program(f"https://127.0.0.1:{session.tls_port}/")
-        item = tray.tray_item(session)
+        item = tray_item(watcher, session)
         tls_attempts = lambda: sum(1 for line in session.demo_log() if line.startswith("TLS REFUSED"))
         wait_for("the first refused handshake", tls_attempts, timeout=60)
         time.sleep(2)  # the web view's own attempts settle; the next one is the refresh's
         before = tls_attempts()
-        tray.choose(item, "Refresh tasks")
+        choose(item, "Refresh tasks")
         wait_for("the refresh's refused handshake", lambda: tls_attempts() > before, timeout=60)
         check(not any(line.startswith("TLS ACCEPTED") for line in session.demo_log()), "a handshake succeeded")
         sent = [line for line in session.demo_log() if line.startswith("REQ ")][requests_before:]
@@ -169,5 +169,4 @@ def faults_keep_the_last_good_list():
 
 
 if __name__ == "__main__":
-    with Watcher() as tray.watcher:
-        run([faults_keep_the_last_good_list])
+    run([faults_keep_the_last_good_list], Watcher())

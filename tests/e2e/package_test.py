@@ -5,13 +5,13 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
-from harness import BUILD, Failure, Session, check, png_facts, run, wait_for
+from harness import BUILD, Failure, Session, check, run, wait_for
+from harness.png import png_facts
 
 PACKAGE = "tidewick"
 DESKTOP_ID = "app.tidewick.Tidewick.desktop"
@@ -68,18 +68,22 @@ def scheme_handler(env):
     return command("xdg-mime", "query", "default", "x-scheme-handler/tidewick", env=env).stdout.strip()
 
 
-# Scenarios: the first builds the package the second installs.
+def built_package():
+    """The package cpack makes of the build tree, made once for both scenarios."""
+    out = WORK / "out"
+    debs = sorted(out.glob(f"{PACKAGE}_*.deb"))
+    if not debs:
+        command("cpack", "-G", "DEB", "-B", str(out), "--config", str(BUILD / "CPackConfig.cmake"), timeout=600)
+        debs = sorted(out.glob(f"{PACKAGE}_*.deb"))
+    check(len(debs) == 1, f"cpack made {debs}")
+    return debs[0]
 
-deb = None
+
+# Scenarios
 
 
 def package_is_valid_and_lint_free():
-    global deb
-    out = WORK / "out"
-    command("cpack", "-G", "DEB", "-B", str(out), "--config", str(BUILD / "CPackConfig.cmake"), timeout=600)
-    debs = sorted(out.glob(f"{PACKAGE}_*.deb"))
-    check(len(debs) == 1, f"cpack made {debs}")
-    deb = debs[0]
+    deb = built_package()
     version = project_version()
 
     fields = dict(line.split(": ", 1) for line in command("dpkg-deb", "-f", str(deb), "Package", "Version",
@@ -136,7 +140,7 @@ def package_is_valid_and_lint_free():
 
 
 def installed_package_serves_the_desktop_and_leaves_nothing():
-    check(deb is not None, "no package was built")
+    deb = built_package()
     if installed():  # an earlier run that stopped half-way
         remove_package()
     # apt takes a local package by a path with a slash in it.
@@ -212,11 +216,14 @@ def installed_package_serves_the_desktop_and_leaves_nothing():
     check(scheme_handler(bare_environment()) == "", "tidewick: links still have a handler")
 
 
-if __name__ == "__main__":
+def no_root():
     if SUDO and subprocess.run(["sudo", "-n", "true"], capture_output=True).returncode != 0:
-        print("SKIP: installing the package needs root or sudo without a password")
-        sys.exit(77)
+        return "installing the package needs root or sudo without a password"
+    return None
+
+
+if __name__ == "__main__":
     try:
-        run([package_is_valid_and_lint_free, installed_package_serves_the_desktop_and_leaves_nothing])
+        run([package_is_valid_and_lint_free, installed_package_serves_the_desktop_and_leaves_nothing], skip=no_root)
     finally:
         shutil.rmtree(WORK, ignore_errors=True)

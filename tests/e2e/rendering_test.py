@@ -9,12 +9,8 @@ import subprocess
 import sys
 import time
 
-import gi
-
-gi.require_version("GdkPixbuf", "2.0")
-from gi.repository import GdkPixbuf  # noqa: E402
-
-from harness import Failure, Session, check, run, wait_for  # noqa: E402
+from harness import Failure, Session, check, run, wait_for
+from harness.png import read_png
 
 # A pixel counts as different when a channel moves by more than this; anti-aliased edges move by less.
 CHANNEL_TOLERANCE = 40
@@ -38,7 +34,7 @@ def capture(session, name):
     path = session.root / name
     subprocess.run([sys.executable, "-c", CAPTURE, str(path)], env=session.env, check=True, timeout=60,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    pixbuf = GdkPixbuf.Pixbuf.new_from_file(str(path))
+    pixbuf = read_png(path)
     return (pixbuf.get_width(), pixbuf.get_height(), pixbuf.get_rowstride(), pixbuf.get_n_channels(),
             bytes(pixbuf.get_pixels()))
 

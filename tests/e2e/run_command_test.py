@@ -6,15 +6,14 @@ import os
 import re
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 from pathlib import Path
 
-from harness import BUILD, Failure, check, png_colour_count, run, wait_for
-from tray_test import DUE_TASKS, TASK_ACTIONS
+from harness import BUILD, SOURCE, Failure, check, run, wait_for
+from harness.png import png_colour_count
+from harness.tray import DUE_TASKS, TASK_ACTIONS
 
-SOURCE = Path(__file__).resolve().parents[2]
 RUN_DIR = SOURCE / "build" / "run"
 # Colours the demo page draws nowhere else: the signed-in app's band across the top, and the chat view's edge.
 APP_BAND = (0x0E, 0x7C, 0x66)
@@ -112,8 +111,12 @@ def run_with_a_display_keeps_the_sign_in_page():
             raise Failure(f"still running after the run command: {leftovers()}") from None
 
 
-if __name__ == "__main__":
+def not_the_run_commands_tree():
     if BUILD.resolve() != (SOURCE / "build").resolve():
-        print(f"SKIP: the run command builds in {SOURCE / 'build'}, not in the tree under test ({BUILD})")
-        sys.exit(77)
-    run([headless_run_shows_the_signed_in_app_and_the_tray, run_with_a_display_keeps_the_sign_in_page])
+        return f"the run command builds in {SOURCE / 'build'}, not in the tree under test ({BUILD})"
+    return None
+
+
+if __name__ == "__main__":
+    run([headless_run_shows_the_signed_in_app_and_the_tray, run_with_a_display_keeps_the_sign_in_page],
+        skip=not_the_run_commands_tree)

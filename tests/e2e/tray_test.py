@@ -10,31 +10,14 @@ from pathlib import Path
 
 from gi.repository import Gio, GLib
 
-from harness import Failure, Session, check, run, wait_for
-from sni_watcher import Item, Watcher
+from harness import Session, check, run, settle, wait_for
+from harness.sni_watcher import Watcher
+from harness.tray import (DUE_TASKS, TASK_ACTIONS, TRICKY_TITLE, chat_request, choose, choose_task_action,
+                          entry_labelled, signed_in, task_entry, tray_item)
 
-# The demo's built-in sample (tools/demo-service/demo_content.cc) as the tray must list it on 2026-12-16: due tasks
-# only (tomorrow's, next week's and the undated one are left out), by priority rank, then date, then document order.
-TRICKY_TITLE = "Reply to Ana's \"quick\" question \\ path/to\nsecond line \U0001F680"
-DUE_TASKS = [  # (id, title, late)
-    ("demo-4", "Send the signed contract to the notary", True),  # "Due today" ranks first, 3 days late
-    ("demo-2", "Pay the electricity bill", False),  # "must", today
-    ("demo-1", "Prepare the quarterly report", False),  # "High", today
-    ("demo-3", "Return the library books", True),  # no priority, yesterday
-    ("inbox/8", TRICKY_TITLE, False),  # "Medium", today
-]
 FIXED_ENTRIES = ["---", "Open Tidewick  (Alt+Space)", "Refresh tasks", "Open at login", "---", "Quit Tidewick"]
-TASK_ACTIONS = ["Go: start it with Vesk", "Mark done"]
 TOOLTIP = "Tidewick: today's tasks (Alt+Space opens the app)"
 AUTOSTART_NAME = "app.tidewick.Tidewick.desktop"
-
-watcher = None  # started once, before any program, in __main__
-
-
-def chat_request(title):
-    """What "Go" must type into the chat for a task with this title."""
-    return ("Let's start this task now: \"" + title +
-            "\". Walk me through it step by step and do whatever you can for me.")
 
 
 def expected_menu(tasks):
@@ -43,74 +26,12 @@ def expected_menu(tasks):
     return [count] + entries + FIXED_ENTRIES
 
 
-def settle(what, read, expected, timeout=30.0):
-    """Waits until `read()` equals `expected`; a timeout reports the last value seen."""
-    seen = []
-
-    def matches():
-        seen[:] = [read()]
-        return seen[0] == expected
-
-    try:
-        wait_for(what, matches, timeout=timeout)
-    except Failure:
-        raise Failure(f"timed out waiting for {what}: expected {expected!r}, last saw {seen[0]!r}") from None
-
-
-def tray_item(session):
-    """The item the session's program registered with the watcher."""
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-
-    def owner_pid(name):
-        try:
-            return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                 "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)),
-                                 GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
-        except GLib.Error:  # an earlier session's program that has gone
-            return None
-
-    return wait_for("the tray item to register", lambda: next(
-        (Item(name, path) for name, path in reversed(watcher.items()) if owner_pid(name) == session.app.pid), None))
-
-
-def entry_labelled(menu, label):
-    entry = next((child for child in menu.shown() if child.label == label), None)
-    check(entry is not None, f"no entry {label!r} in {menu.describe()}")
-    return entry
-
-
-def task_entry(menu, title):
-    """The entry of the task called `title`, wherever the menu puts it."""
-    pattern = re.compile(r"\d+\. " + re.escape(title) + r"(  \(late\))?", re.DOTALL)
-    entry = next((child for child in menu.shown() if pattern.fullmatch(child.label)), None)
-    check(entry is not None, f"no entry for {title!r} in {menu.describe()}")
-    return entry
-
-
-def choose_task_action(item, title, action):
-    """Opens the menu and the task's submenu as a panel does, and clicks `action` there."""
-    entry = task_entry(item.layout(), title)
-    item.about_to_show(entry.id)
-    item.click(entry_labelled(entry, action).id)
-
-
-def choose(item, label):
-    """Opens the menu as a panel does and clicks a top-level entry."""
-    item.click(entry_labelled(item.layout(), label).id)
-
-
-def signed_in(session):
-    item = tray_item(session)
-    settle("the label to count the due tasks", item.label, f"✦ {len(DUE_TASKS)}")
-    return item
-
-
 # Scenarios
 
 
-def signing_in_shows_count_and_ordered_menu():
+def signing_in_shows_count_and_ordered_menu(watcher):
     with Session(home_query="e2e=signin") as session:
-        item = signed_in(session)
+        item = signed_in(watcher, session)
         check(item.prop("Title") == TOOLTIP, f"title {item.prop('Title')!r}")
         guide = item.prop("XAyatanaLabelGuide")
         check(guide == "✦ 99", f"label guide {guide!r}")
@@ -136,14 +57,14 @@ def signing_in_shows_count_and_ordered_menu():
         check(quit_entry.props.get("shortcut") == [["Control", "q"]], f"Quit Tidewick: {quit_entry.props!r}")
 
 
-def titles_show_literally():
+def titles_show_literally(watcher):
     """Titles reach the panel as text: underscores are no mnemonics (the exported label doubles them, which a panel
     shows as one), markup stays text, and long titles are cut by characters."""
     titles = ["snake_case _x_", "<b>bold</b> &amp; %s", "\u00e9" * 61]
     document = {"today": "2026-12-16",
                 "tasks": [{"id": f"t{i}", "title": title, "date": "2026-12-16"} for i, title in enumerate(titles)]}
     with Session(home_query="e2e=signin", tasks=json.dumps(document)) as session:
-        item = tray_item(session)
+        item = tray_item(watcher, session)
         settle("the label", item.label, "✦ 3")
         expected = ["1. snake__case __x__", "2. <b>bold</b> &amp; %s", "3. " + "\u00e9" * 58 + "…"]
         menu = item.layout()
@@ -151,9 +72,9 @@ def titles_show_literally():
             entry_labelled(menu, label)
 
 
-def mark_done_removes_the_task():
+def mark_done_removes_the_task(watcher):
     with Session(home_query="e2e=signin") as session:
-        item = signed_in(session)
+        item = signed_in(watcher, session)
         done_id, done_title, _ = DUE_TASKS[2]
         choose_task_action(item, done_title, "Mark done")
         settle("the service to mark the task done", lambda: session.log_entries("DONE"), [done_id])
@@ -167,9 +88,9 @@ def mark_done_removes_the_task():
         check(item.layout().describe() == expected_menu(remaining), "the menu changed on opening")
 
 
-def go_types_the_request_into_the_chat():
+def go_types_the_request_into_the_chat(watcher):
     with Session(home_query="e2e=signin") as session:
-        item = signed_in(session)
+        item = signed_in(watcher, session)
         # Closed first, so that the window coming back is the entry's doing.
         window = session.main_window()
         session.xdotool("windowactivate", "--sync", window)
@@ -183,9 +104,9 @@ def go_types_the_request_into_the_chat():
         check(not session.log_entries("DONE"), "Go marked the task done")
 
 
-def crashed_page_comes_back_and_the_tray_keeps_working():
+def crashed_page_comes_back_and_the_tray_keeps_working(watcher):
     with Session(home_query="e2e=signin") as session:
-        item = signed_in(session)
+        item = signed_in(watcher, session)
         # After signing in the page on top is the bare home page.
         home_loads = lambda: len([line for line in session.demo_log() if re.match(r"REQ GET /(\?\S*)? ", line)])
         loads_before = home_loads()
@@ -207,9 +128,9 @@ def crashed_page_comes_back_and_the_tray_keeps_working():
         check(home_loads() == loads_before + 1, f"the page loaded {home_loads() - loads_before} times after one crash")
 
 
-def alt_space_hides_and_shows():
+def alt_space_hides_and_shows(watcher):
     with Session() as session:
-        tray_item(session)  # the hot key is bound in the same start-up step that sets up the tray item
+        tray_item(watcher, session)  # the hot key is bound in the same start-up step that sets up the tray item
         window = session.main_window()
         session.activate(window)
         session.xdotool("key", "alt+space")
@@ -226,7 +147,7 @@ def alt_space_hides_and_shows():
         check(session.app.poll() is None, "the first instance ended")
 
 
-def open_at_login_writes_and_removes_the_entry():
+def open_at_login_writes_and_removes_the_entry(watcher):
     def prepare(session):
         # Not installed: a copy installed on this machine (another test may install one meanwhile) is hidden from
         # this session, so the entry must name the running program.
@@ -235,7 +156,7 @@ def open_at_login_writes_and_removes_the_entry():
         (applications / AUTOSTART_NAME).write_text("[Desktop Entry]\nType=Application\nName=Tidewick\nHidden=true\n")
 
     with Session(prepare=prepare) as session:
-        item = tray_item(session)
+        item = tray_item(watcher, session)
         entry_file = Path(session.env["XDG_CONFIG_HOME"]) / "autostart" / AUTOSTART_NAME
         login_state = lambda **how: entry_labelled(item.layout(**how), "Open at login").props.get("toggle-state")
         check(login_state() == 0, "Open at login starts checked")
@@ -267,7 +188,7 @@ def open_at_login_writes_and_removes_the_entry():
         check(login_state() == 0, "the check mark came back on opening the menu")
 
 
-def menu_moments():
+def menu_moments(watcher):
     """An open menu keeps its entries and their tasks while a refresh lands; the "Open at login" mark shows the
     truth after a failed toggle; the entry runs the installed launcher's command."""
     def prepare(session):
@@ -287,7 +208,7 @@ def menu_moments():
                                                 {"id": "old-2", "title": "Old two", "date": "2026-12-16"}]}
     after = {"today": "2026-12-16", "tasks": [{"id": "new-1", "title": "New one", "date": "2026-12-16"}]}
     with Session(home_query="e2e=signin", tasks=json.dumps(before), prepare=prepare) as session:
-        item = tray_item(session)
+        item = tray_item(watcher, session)
         settle("the label", item.label, "✦ 2")
         opened = item.open()
         shown = opened.describe()
@@ -337,8 +258,7 @@ def menu_moments():
 
 
 if __name__ == "__main__":
-    with Watcher() as watcher:
-        run([signing_in_shows_count_and_ordered_menu, titles_show_literally, mark_done_removes_the_task,
-             go_types_the_request_into_the_chat, crashed_page_comes_back_and_the_tray_keeps_working,
-             alt_space_hides_and_shows, open_at_login_writes_and_removes_the_entry,
-             menu_moments])
+    # One watcher for all: it owns its name before the first program starts, as a panel would.
+    run([signing_in_shows_count_and_ordered_menu, titles_show_literally, mark_done_removes_the_task,
+         go_types_the_request_into_the_chat, crashed_page_comes_back_and_the_tray_keeps_working,
+         alt_space_hides_and_shows, open_at_login_writes_and_removes_the_entry, menu_moments], Watcher())

@@ -7,19 +7,14 @@ Nothing here can look at windows from outside, so the page reports its visibilit
 second launches.
 """
 
-import struct
 import time
-import zlib
 
-from gi.repository import Gio, GLib
-
-import tray_test
-from harness import Failure, Session, check, png_facts, run, wait_for
-from portal_stand_in import Portal
-from sni_watcher import Watcher
-from tray_test import DUE_TASKS, TRICKY_TITLE, chat_request, choose_task_action, settle, tray_item
-
-portal = None  # started once, before the program, in __main__
+from harness import Failure, Session, check, run, settle, wait_for
+from harness.bus import owner_pid
+from harness.png import png_complete, png_facts
+from harness.portal import Portal
+from harness.sni_watcher import Watcher
+from harness.tray import DUE_TASKS, TRICKY_TITLE, chat_request, choose_task_action, signed_in
 
 
 def visibility(session):
@@ -37,12 +32,12 @@ def snapshot_facts(path):
     """png_facts of a whole PNG, or nothing while there is none: each load's snapshot is written over the last one
     in place, so a read may meet half a file."""
     try:
-        return png_facts(path) if path.read_bytes().endswith(b"IEND\xaeB`\x82") else None
-    except (OSError, Failure, ValueError, zlib.error, struct.error):
+        return png_facts(path) if png_complete(path) else None
+    except Failure:
         return None
 
 
-def program_binding(session):
+def program_binding(portal, session):
     """The shortcut the program bound through the portal: (session path, id, properties)."""
     def mine():
         for path, owner, shortcut_id, props in portal.bindings():
@@ -52,18 +47,7 @@ def program_binding(session):
     return wait_for("the program to bind its shortcut", mine, timeout=30)
 
 
-def owner_pid(name):
-    """The process that owns a bus name, or nothing once it has gone."""
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    try:
-        return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                             "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), GLib.VariantType("(u)"),
-                             Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
-    except GLib.Error:
-        return None
-
-
-def whole_program_on_wayland():
+def whole_program_on_wayland(watcher, portal):
     # "--toggle" with no instance running starts the program as usual.
     with Session(display="wayland", home_query="e2e=visibility", snapshot="shot.png",
                  extra_args=["--toggle"]) as session:
@@ -79,7 +63,7 @@ def whole_program_on_wayland():
         check(colours > 1, "the snapshot is blank")
 
         # The hot key: Alt+Space, asked for through the portal's Request/Response calls.
-        path, shortcut_id, props = program_binding(session)
+        path, shortcut_id, props = program_binding(portal, session)
         check(props.get("preferred_trigger") == "ALT+space", f"preferred trigger {props!r}")
         check(props.get("description"), f"no description: {props!r}")
         created = [options for method, sender, options in portal.call_log()
@@ -109,8 +93,7 @@ def whole_program_on_wayland():
         wait_visibility(session, "visible", 7)
 
         # The tray item works without X: "Go" types the request into the chat.
-        item = tray_item(session)
-        settle("the label to count the due tasks", item.label, f"✦ {len(DUE_TASKS)}")
+        item = signed_in(watcher, session)
         choose_task_action(item, TRICKY_TITLE, "Go: start it with Vesk")
         request = chat_request(TRICKY_TITLE)
         settle("the chat to receive the request", lambda: session.log_entries("CHAT"), [request])
@@ -126,6 +109,4 @@ def whole_program_on_wayland():
 
 
 if __name__ == "__main__":
-    with Watcher() as watcher, Portal() as portal:
-        tray_test.watcher = watcher
-        run([whole_program_on_wayland])
+    run([whole_program_on_wayland], Watcher(), Portal())

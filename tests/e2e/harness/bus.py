@@ -1,12 +1,23 @@
-"""A D-Bus service for the tests, served from a thread with its own main loop and bus connection, so that the
-test's blocking calls never stall it. The service owns its name before `with` returns: programs look for it as
-they start."""
+"""The session bus for the tests: who owns a name, and D-Bus services of their own, each served from a thread with
+its own main loop and bus connection, so that the test's blocking calls never stall it. A service owns its name
+before `with` returns: programs look for it as they start."""
 
 import threading
 
 from gi.repository import Gio, GLib
 
 CALL_TIMEOUT_MS = 10000
+
+
+def owner_pid(name):
+    """The process that owns a bus name on the session bus, or nothing once it has gone."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    try:
+        return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                             "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), GLib.VariantType("(u)"),
+                             Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+    except GLib.Error:
+        return None
 
 
 class BusService:

@@ -10,7 +10,7 @@ import threading
 
 from gi.repository import Gio, GLib
 
-from bus_service import CALL_TIMEOUT_MS, BusService
+from .bus import CALL_TIMEOUT_MS, BusService
 
 WATCHER_NAME = "org.kde.StatusNotifierWatcher"
 WATCHER_PATH = "/StatusNotifierWatcher"

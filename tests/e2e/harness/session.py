@@ -1,5 +1,5 @@
-"""End-to-end harness: a real display server (an X server and window manager, or a Wayland compositor), session
-bus, demo service and the tidewick program.
+"""One desktop session: a real display server (an X server and window manager, or a Wayland compositor), the
+demo service and the tidewick program, on the session bus the test runs on.
 
 Each scenario runs the program as a user would, with its own HOME and XDG directories, and looks at it from
 outside: the demo service's request log, files the program writes, and (on X11) the windows it shows.
@@ -10,24 +10,20 @@ import os
 import re
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
-import time
 import urllib.request
-import zlib
 from pathlib import Path
 
-BUILD = Path(os.environ.get("TIDEWICK_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
+from .checks import Failure, check, wait_for
+
+SOURCE = Path(__file__).resolve().parents[3]
+BUILD = Path(os.environ.get("TIDEWICK_BUILD_DIR", SOURCE / "build"))
 PROGRAM = BUILD / "bin" / "tidewick"
 DEMO = BUILD / "tools" / "demo-service" / "tidewick-demo-service"
-HERE = Path(__file__).resolve().parent
+E2E = Path(__file__).resolve().parents[1]  # the window managers' configurations
 TODAY = "2026-12-16"
-
-
-class Failure(Exception):
-    pass
 
 
 # Lines that GLib, GTK and the libraries print on the program's behalf ("(tidewick:123): Gtk-WARNING **: ...",
@@ -49,87 +45,6 @@ def _group_alive(group):
         return True
 
 
-def wait_for(what, predicate, timeout=20.0, interval=0.1):
-    """Polls until `predicate` returns something true, and returns it."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(interval)
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def png_facts(path):
-    """(width, height, number of distinct pixel colours, capped at 2) of an 8-bit RGB or RGBA PNG."""
-    data = Path(path).read_bytes()
-    check(data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG")
-    pos, idat, width, height, channels = 8, b"", 0, 0, 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        chunk = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", chunk[:10])
-            check(depth == 8 and colour in (2, 6), f"unexpected PNG format {depth}/{colour}")
-            channels = 3 if colour == 2 else 4
-        elif kind == b"IDAT":
-            idat += chunk
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    previous = bytearray(stride)
-    colours = set()
-    for row in range(height):
-        start = row * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            up_left = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - up_left
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
-                predictor = left if pa <= pb and pa <= pc else (up if pb <= pc else up_left)
-                line[i] = (line[i] + predictor) & 0xFF
-        for i in range(0, stride, channels * 7):
-            colours.add(bytes(line[i:i + 3]))
-        if len(colours) > 1:
-            return width, height, 2
-        previous = line
-    return width, height, len(colours)
-
-
-def png_colour_count(path, rgb):
-    """How many pixels of the PNG at `path` have exactly the colour `rgb` (three bytes), whatever the format."""
-    import gi
-    gi.require_version("GdkPixbuf", "2.0")
-    from gi.repository import GdkPixbuf
-
-    image = GdkPixbuf.Pixbuf.new_from_file(str(path))
-    pixels, stride, channels = image.get_pixels(), image.get_rowstride(), image.get_n_channels()
-    check(image.get_bits_per_sample() == 8 and channels in (3, 4), f"{path}: unexpected pixel format")
-    # A search for the bytes found at the start of a pixel; the lookahead finds overlapping ones too.
-    pattern = re.compile(b"(?=" + re.escape(bytes(rgb)) + b")")
-    count = 0
-    for row in range(image.get_height()):
-        start = row * stride
-        line = pixels[start:start + image.get_width() * channels]
-        count += sum(1 for match in pattern.finditer(line) if match.start() % channels == 0)
-    return count
-
-
 def _environ(path):
     """An environment as /proc/<pid>/environ holds it (NUL-separated), as a dict."""
     entries = path.read_bytes().split(b"\0")
@@ -141,14 +56,16 @@ class Session:
 
     def __init__(self, home_query="", tasks=None, snapshot=None, extra_args=(), home_path="", extra_env=None,
                  program=PROGRAM, display="x11", faults=False, prepare=None,
-                 window_manager="openbox-rc.xml"):
-        """`display` is "x11" (Xvfb and openbox) or "wayland" (weston; the program gets no X display). `faults`:
-        the demo service gets its fault control listener and a TLS listener with a self-signed certificate made
-        now (see set_fault). `prepare(session)` runs once the session's folders exist, before the program
-        starts; `window_manager` names the window manager's configuration beside this file."""
+                 window_manager="openbox-rc.xml", demo=DEMO):
+        """`program` and `demo` are the program and demo service binaries to run. `display` is "x11" (Xvfb and
+        openbox) or "wayland" (weston; the program gets no X display). `faults`: the demo service gets its fault
+        control listener and a TLS listener with a self-signed certificate made now (see set_fault).
+        `prepare(session)` runs once the session's folders exist, before the program starts; `window_manager` names
+        the window manager's configuration in tests/e2e/."""
         check(display in ("x11", "wayland"), f"unknown display kind {display}")
         self.display = display
         self.source_program = Path(program)  # copied into the session's own prefix
+        self.demo = Path(demo)
         self.faults = faults
         self.window_manager = window_manager
         self.home_query = home_query
@@ -166,8 +83,7 @@ class Session:
 
     def __enter__(self):
         try:
-            self._start_display()
-            self._start_demo_service()
+            self.start_desktop()
             self._install_program()
             self._install_browser_stand_in()
             if self.prepare:
@@ -175,21 +91,30 @@ class Session:
             self._start_program(self.extra_args)
             return self
         except BaseException:
-            self._stop_all()
-            self._report_and_clean(True)
+            self.close(failed=True)
             raise
 
-    def __exit__(self, *exc):
-        if not (exc and exc[0] is not None):
+    def __exit__(self, kind, *_):
+        if kind is None:
             try:
                 self._check_quiet()
             except Failure:
-                self._stop_all()
-                self._report_and_clean(True)
+                self.close(failed=True)
                 raise
-        self._stop_all()
-        self._report_and_clean(exc and exc[0] is not None)
+        self.close(failed=kind is not None)
         return False
+
+    def start_desktop(self):
+        """Starts the display server and the demo service, and no program: for a tool that starts programs of its
+        own on this desktop (the desktop benchmark). End the session with close()."""
+        self._start_display()
+        self._start_demo_service()
+
+    def close(self, failed=False):
+        """Stops everything the session started and removes its folder; when it `failed`, prints the end of each
+        log first."""
+        self._stop_all()
+        self._report_and_clean(failed)
 
     def _stop_all(self):
         for process in reversed(self.processes):
@@ -276,7 +201,7 @@ class Session:
             return
         self.env["DISPLAY"] = self._start_xvfb()
         self.env["GDK_BACKEND"] = "x11"
-        self._spawn(["openbox", "--config-file", str(HERE / self.window_manager)], "openbox")
+        self._spawn(["openbox", "--config-file", str(E2E / self.window_manager)], "openbox")
 
     def _start_weston(self):
         """A Wayland compositor for the program, which gets no X display and picks its backend by itself.
@@ -296,7 +221,7 @@ class Session:
 
     def _start_demo_service(self):
         port_file = self.root / "demo.port"
-        argv = [str(DEMO), "--port", "0", "--port-file", str(port_file), "--log", str(self.root / "demo.log"),
+        argv = [str(self.demo), "--port", "0", "--port-file", str(port_file), "--log", str(self.root / "demo.log"),
                 "--today", TODAY]
         if self.tasks is not None:
             self.tasks_file = self.root / "tasks.json"
@@ -479,18 +404,3 @@ class Session:
                                 capture_output=True, text=True, timeout=30, cwd=self.root)
         return result.returncode
 
-
-def run(scenarios):
-    """Runs the scenario functions, prints one line each and a closing count, and exits non-zero on failure."""
-    passed = failed = 0
-    for scenario in scenarios:
-        started = time.monotonic()
-        try:
-            scenario()
-            passed += 1
-            print(f"PASS {scenario.__name__} ({time.monotonic() - started:.1f}s)", flush=True)
-        except Exception as error:  # a scenario's failure must not stop the others
-            failed += 1
-            print(f"FAIL {scenario.__name__}: {error}", flush=True)
-    print(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)

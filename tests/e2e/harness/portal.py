@@ -10,7 +10,7 @@ import time
 
 from gi.repository import Gio, GLib
 
-from bus_service import BusService
+from .bus import BusService
 
 PORTAL_NAME = "org.freedesktop.portal.Desktop"
 PORTAL_PATH = "/org/freedesktop/portal/desktop"

@@ -1,0 +1,15 @@
+"""The end-to-end tests' harness: a desktop session with the demo service and the real program (session), waiting
+and checking (checks), running a file's scenarios by name (scenarios), PNG files (png), the session bus and its
+stand-ins for a panel and the desktop portal (bus, sni_watcher, portal), and the tray item as a panel uses it
+(tray).
+
+The test files beside this folder import it as `harness`; scripts/ and bench/, run as modules from the source
+tree's top folder (`python3 -m bench.soak`), as `tests.e2e.harness`. Only png, tray and the bus modules (bus,
+sni_watcher, portal) need the GObject bindings (python3-gi).
+"""
+
+from .checks import Failure, check, settle, wait_for
+from .scenarios import run
+from .session import BUILD, SOURCE, TODAY, Session
+
+__all__ = ["BUILD", "SOURCE", "TODAY", "Failure", "Session", "check", "run", "settle", "wait_for"]
