@@ -36,7 +36,7 @@ using SListPtr = Handle<GSList, g_slist_free>;
 template <typename T>
 using ObjectPtr = Handle<T, g_object_unref>;
 
-/// The text of a string that GLib hands over to be freed, which it frees; "" for null.
+/// The text of a string that GLib hands over to be freed, freeing it; "" for null.
 inline std::string takeString(char* text) {
   const GCharPtr owned{text};
   return owned ? owned.get() : "";
