@@ -4,6 +4,7 @@
 #include <glib-object.h>
 
 #include <memory>
+#include <string>
 
 namespace tidewick {
 
@@ -34,5 +35,11 @@ using ListPtr = Handle<GList, g_list_free>;
 using SListPtr = Handle<GSList, g_slist_free>;
 template <typename T>
 using ObjectPtr = Handle<T, g_object_unref>;
+
+/// The text of a string that GLib hands over to be freed, freeing it; "" for null.
+inline std::string takeString(char* text) {
+  const GCharPtr owned{text};
+  return owned ? owned.get() : "";
+}
 
 }  // namespace tidewick

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -119,6 +120,10 @@ TEST(PagesTest, EscapesWhatComesFromRequests) {
   const std::string join = joinPage("<b>x&");
   EXPECT_EQ(join.find("<b>"), std::string::npos);
   EXPECT_NE(join.find("<title>Join &lt;b&gt;x&amp;</title>"), std::string::npos);
+  // Text from a request that looks like a placeholder stays as it came.
+  const std::string marked = joinPage("@TITLE@ @CODE@");
+  EXPECT_NE(marked.find("<title>Join @TITLE@ @CODE@</title>"), std::string::npos);
+  EXPECT_NE(marked.find(R"(<code id="join-code">@TITLE@ @CODE@</code>)"), std::string::npos);
 
   const std::string app = appPage(4242, std::string("<img src=x>@PORT@"));
   EXPECT_EQ(app.find("<img"), std::string::npos);
@@ -131,6 +136,45 @@ TEST(PagesTest, EscapesWhatComesFromRequests) {
   EXPECT_NE(signIn.find(R"(<form id="signin-form" method="post" action="/signin">)"), std::string::npos);
   EXPECT_NE(signIn.find("'http://localhost:4242'"), std::string::npos);
   EXPECT_EQ(signIn.find("@PORT@"), std::string::npos);
+}
+
+// Every page is put together from the files compiled in: each must be found, filled and closed once.
+TEST(PagesTest, EveryPageIsOneWholeDocument) {
+  struct Case {
+    const char* name;
+    std::string page;
+    std::string_view title;
+    std::string_view mark;  // something only that page's own file holds
+  };
+  const Case cases[] = {
+      {"sign-in", appPage(4242, std::nullopt), "Tidewick demo", R"(<form id="signin-form")"},
+      {"app", appPage(4242, std::string("Ana")), "Tidewick demo", R"(<span id="user-name">Ana</span>)"},
+      {"other site", otherSitePage(), "Another site", "<h1>Another site</h1>"},
+      {"storm frame", stormFramePage(), "Another site's frame", "'storm-opened:'"},
+      {"rendering", renderingPage(), "Rendering check", R"(<ul id="long-list">)"},
+      {"join", joinPage("abc"), "Join abc", R"(<code id="join-code">abc</code>)"},
+      {"message", messagePage("Not found"), "Not found", "<h1>Not found</h1>"},
+  };
+  const auto count = [](std::string_view text, std::string_view part) {
+    int n = 0;
+    for (auto at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(c.page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"));
+    EXPECT_TRUE(c.page.ends_with("</body>\n</html>\n"));
+    EXPECT_EQ(count(c.page, "<body>"), 1);
+    EXPECT_EQ(count(c.page, "</html>"), 1);
+    EXPECT_NE(c.page.find("<title>" + std::string(c.title) + "</title>"), std::string::npos);
+    EXPECT_NE(c.page.find(c.mark), std::string::npos);
+    EXPECT_FALSE(std::regex_search(c.page, std::regex("@[A-Z]+@"))) << "a placeholder left";
+  }
+  // Both faces of the app page carry the scenario runner, with this server's port for the other host.
+  for (const Case& c : {cases[0], cases[1]}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(c.page.find("const otherSite = 'http://localhost:4242';"), std::string::npos);
+  }
 }
 
 }  // namespace

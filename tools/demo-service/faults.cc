@@ -61,11 +61,6 @@ unsigned redirectStatus(Fault fault) {
   }
 }
 
-std::string takeString(gchar* text) {
-  const GCharPtr owned{text};
-  return owned ? owned.get() : "";
-}
-
 // A gzip stream of `prefix`, `spaces` spaces and `suffix`, made with GIO's zlib.
 GBytes* gzipOf(const std::string& prefix, std::size_t spaces, const std::string& suffix) {
   const ObjectPtr<GConverter> held{G_CONVERTER(g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP, 9))};

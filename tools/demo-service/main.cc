@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -45,11 +44,6 @@ void logLine(Service& service, std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), service.log);
   std::fputc('\n', service.log);
   std::fflush(service.log);
-}
-
-std::string takeString(gchar* text) {
-  const GCharPtr owned{text};
-  return owned ? owned.get() : "";
 }
 
 // Log lines and pages need UTF-8; a request may carry any bytes.
@@ -123,7 +117,7 @@ void startSession(Service& service, SoupServerMessage* msg, const std::string& n
   logLine(service, "SIGNIN");
 }
 
-void signIn(Service& service, SoupServerMessage* msg) {
+void signIn(Service& service, SoupServerMessage* msg, std::string_view) {
   std::string name;
   const std::string body = requestBody(msg);
   if (const HashTablePtr form{soup_form_decode(body.c_str())}) {
@@ -134,7 +128,10 @@ void signIn(Service& service, SoupServerMessage* msg) {
 }
 
 // The app page; a visit without a session signs in on its own when the service was started so.
-void serveApp(Service& service, SoupServerMessage* msg) {
+void serveApp(Service& service, SoupServerMessage* msg, std::string_view) {
+  // The user agent is no secret; the tests check what the program calls itself on the wire.
+  const char* agent = soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "User-Agent");
+  logLine(service, "AGENT " + validUtf8(agent ? agent : ""));
   std::optional<std::string> user = signedInUser(service, msg);
   if (!user && service.automaticUser) {
     user = *service.automaticUser;
@@ -143,7 +140,7 @@ void serveApp(Service& service, SoupServerMessage* msg) {
   respond(msg, SOUP_STATUS_OK, kHtml, appPage(service.port, user));
 }
 
-void signOut(Service& service, SoupServerMessage* msg) {
+void signOut(Service& service, SoupServerMessage* msg, std::string_view) {
   for (const std::string& token : knownSessionTokens(service, msg)) service.sessions.erase(token);
   soup_message_headers_append(soup_server_message_get_response_headers(msg), "Set-Cookie",
                               "session=; Path=/; Max-Age=0; HttpOnly; SameSite=Lax");
@@ -151,7 +148,8 @@ void signOut(Service& service, SoupServerMessage* msg) {
   logLine(service, "SIGNOUT");
 }
 
-void serveTasks(Service& service, SoupServerMessage* msg) {
+void serveTasks(Service& service, SoupServerMessage* msg, std::string_view) {
+  if (service.faults != nullptr && service.faults->serve(msg, false)) return;
   if (!signedInUser(service, msg)) return respond(msg, SOUP_STATUS_UNAUTHORIZED, kJson, "{}");
   if (!service.tasksPath) {
     return respond(msg, SOUP_STATUS_OK, kJson, sampleTaskDocument(service.today, service.done));
@@ -170,6 +168,7 @@ void serveTasks(Service& service, SoupServerMessage* msg) {
 }
 
 void markDone(Service& service, SoupServerMessage* msg, std::string_view taskId) {
+  if (service.faults != nullptr && service.faults->serve(msg, true)) return;
   if (!signedInUser(service, msg)) return respond(msg, SOUP_STATUS_UNAUTHORIZED, kJson, "{}");
   SoupMessageHeaders* headers = soup_server_message_get_request_headers(msg);
   const char* marker = soup_message_headers_get_one(headers, "X-Vesk");
@@ -191,7 +190,11 @@ void markDone(Service& service, SoupServerMessage* msg, std::string_view taskId)
   respond(msg, SOUP_STATUS_OK, kJson, R"({"ok":true})");
 }
 
-void receiveChat(Service& service, SoupServerMessage* msg) {
+void listChats(Service& service, SoupServerMessage* msg, std::string_view) {
+  respond(msg, SOUP_STATUS_OK, kJson, jsonStringArray(service.chats));
+}
+
+void receiveChat(Service& service, SoupServerMessage* msg, std::string_view) {
   if (!signedInUser(service, msg)) return respond(msg, SOUP_STATUS_UNAUTHORIZED, kJson, "{}");
   std::optional<std::string> text = chatMessageText(requestBody(msg));
   if (!text)
@@ -201,14 +204,26 @@ void receiveChat(Service& service, SoupServerMessage* msg) {
   respond(msg, SOUP_STATUS_OK, kJson, R"({"ok":true})");
 }
 
-void receiveNote(Service& service, SoupServerMessage* msg) {
+void receiveNote(Service& service, SoupServerMessage* msg, std::string_view) {
   logLine(service, "NOTE " + jsString(validUtf8(requestBody(msg))));
   respond(msg, SOUP_STATUS_OK, kJson, R"({"ok":true})");
 }
 
+void serveOtherSite(Service&, SoupServerMessage* msg, std::string_view) {
+  respond(msg, SOUP_STATUS_OK, kHtml, otherSitePage());
+}
+
+void serveStormFrame(Service&, SoupServerMessage* msg, std::string_view) {
+  respond(msg, SOUP_STATUS_OK, kHtml, stormFramePage());
+}
+
+void serveRendering(Service&, SoupServerMessage* msg, std::string_view) {
+  respond(msg, SOUP_STATUS_OK, kHtml, renderingPage());
+}
+
 // A small file sent as an attachment, which a browser saves instead of showing. "from" (letters, digits and "-")
 // names who asked, so a test can tell the saved copies apart.
-void serveAttachment(SoupServerMessage* msg) {
+void serveAttachment(Service&, SoupServerMessage* msg, std::string_view) {
   std::string from = "unknown";
   if (const char* query = g_uri_get_query(soup_server_message_get_uri(msg))) {
     if (const HashTablePtr params{soup_form_decode(query)}) {
@@ -226,7 +241,7 @@ void serveAttachment(SoupServerMessage* msg) {
 }
 
 // "/bounce?to=<url>" answers with a redirect to that URL: a site that sends the visitor back somewhere.
-void bounce(SoupServerMessage* msg) {
+void bounce(Service&, SoupServerMessage* msg, std::string_view) {
   const char* query = g_uri_get_query(soup_server_message_get_uri(msg));
   const HashTablePtr params{query ? g_uri_parse_params(query, -1, "&", G_URI_PARAMS_NONE, nullptr) : nullptr};
   const char* to = params ? static_cast<const char*>(g_hash_table_lookup(params.get(), "to")) : nullptr;
@@ -238,64 +253,76 @@ void bounce(SoupServerMessage* msg) {
   }
 }
 
-void serveJoin(SoupServerMessage* msg, std::string_view code) {
+void serveJoin(Service&, SoupServerMessage* msg, std::string_view code) {
   respond(msg, SOUP_STATUS_OK, kHtml, joinPage(validUtf8(code)));
 }
 
-void handleRequest(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer user) {
-  Service& service = *static_cast<Service*>(user);
-  logLine(service, requestLogLine(msg));
-  const std::string_view method = soup_server_message_get_method(msg);
-  // The server hands over the path already percent-decoded ("%2F" included), so a task id that holds "/" arrives
-  // whole whichever way the client escaped it.
-  const std::string_view path = g_uri_get_path(soup_server_message_get_uri(msg));
+// ---- Paths ----
 
-  soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Cache-Control", "no-store");
+// Answers one request; `below` is what follows the prefix of a "/*" path, empty for the others.
+using Serve = void (*)(Service& service, SoupServerMessage* msg, std::string_view below);
 
-  const bool get = method == "GET";
-  const bool post = method == "POST";
-  constexpr std::string_view kTaskPrefix = "/api/tasks/";
-  constexpr std::string_view kJoinPrefix = "/join/";
+// What a path answers to each method; a method without a function is not found there.
+struct Methods {
+  Serve get = nullptr;
+  Serve post = nullptr;
+};
 
-  if (get && path == "/") {
-    // The user agent is no secret; the tests check what the program calls itself on the wire.
-    const char* agent = soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "User-Agent");
-    logLine(service, "AGENT " + validUtf8(agent ? agent : ""));
-    serveApp(service, msg);
-  } else if (post && path == "/signin") {
-    signIn(service, msg);
-  } else if (get && path == "/signout") {
-    signOut(service, msg);
-  } else if (get && (path == "/outside" || path == "/popup")) {
-    respond(msg, SOUP_STATUS_OK, kHtml, otherSitePage());
-  } else if (get && path == "/storm-frame") {
-    respond(msg, SOUP_STATUS_OK, kHtml, stormFramePage());
-  } else if (get && path == "/attachment") {
-    serveAttachment(msg);
-  } else if (get && path == "/rendering") {
-    respond(msg, SOUP_STATUS_OK, kHtml, renderingPage());
-  } else if (get && path == "/bounce") {
-    bounce(msg);
-  } else if (get && path == "/api/tasks") {
-    if (service.faults != nullptr && service.faults->serve(msg, false)) return;
-    serveTasks(service, msg);
-  } else if (post && path.starts_with(kTaskPrefix) && path.size() > kTaskPrefix.size()) {
-    if (service.faults != nullptr && service.faults->serve(msg, true)) return;
-    markDone(service, msg, path.substr(kTaskPrefix.size()));
-  } else if (post && path == "/api/chat") {
-    receiveChat(service, msg);
-  } else if (get && path == "/api/chat") {
-    respond(msg, SOUP_STATUS_OK, kJson, jsonStringArray(service.chats));
-  } else if (post && path == "/api/note") {
-    receiveNote(service, msg);
-  } else if (get && path.starts_with(kJoinPrefix) && path.size() > kJoinPrefix.size()) {
-    serveJoin(msg, path.substr(kJoinPrefix.size()));
-  } else if (path.starts_with("/api/")) {
-    respond(msg, SOUP_STATUS_NOT_FOUND, kJson, R"({"ok":false,"error":"not found"})");
-  } else {
-    respond(msg, SOUP_STATUS_NOT_FOUND, kHtml, messagePage("Not found"));
-  }
+struct PathHandler {
+  Service& service;
+  std::string path;  // of a "/*" path, the prefix with its "/"
+  bool below;        // a "/*" path: the paths under the prefix, not the prefix itself
+  Methods methods;
+};
+
+void notFound(SoupServerMessage* msg, std::string_view path) {
+  if (path.starts_with("/api/"))
+    return respond(msg, SOUP_STATUS_NOT_FOUND, kJson, R"({"ok":false,"error":"not found"})");
+  respond(msg, SOUP_STATUS_NOT_FOUND, kHtml, messagePage("Not found"));
 }
+
+void handleRequest(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer data) {
+  const PathHandler& handler = *static_cast<const PathHandler*>(data);
+  logLine(handler.service, requestLogLine(msg));
+  soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Cache-Control", "no-store");
+  // The server hands over the path already percent-decoded ("%2F" included), so a task id that holds "/" arrives
+  // whole whichever way the client escaped it. It picked this handler by the longest registered prefix only.
+  const std::string_view path = g_uri_get_path(soup_server_message_get_uri(msg));
+  const std::string_view method = soup_server_message_get_method(msg);
+  const Serve serve = method == "GET" ? handler.methods.get : method == "POST" ? handler.methods.post : nullptr;
+  const bool matches =
+      handler.below ? path.starts_with(handler.path) && path.size() > handler.path.size() : path == handler.path;
+  if (serve == nullptr || !matches) return notFound(msg, path);
+  serve(handler.service, msg, path.substr(handler.path.size()));
+}
+
+// Serves `path`, or with a final "/*" every path below it. "/" also gets every path that no other handler takes.
+void handle(Service& service, std::string_view path, Methods methods) {
+  const bool below = path.ends_with("/*");
+  if (below) path.remove_suffix(1);
+  auto* handler = new PathHandler{service, std::string(path), below, methods};
+  soup_server_add_handler(service.server, handler->path.c_str(), handleRequest, handler,
+                          [](gpointer data) { delete static_cast<PathHandler*>(data); });
+}
+
+void addHandlers(Service& service) {
+  handle(service, "/", {.get = serveApp});
+  handle(service, "/signin", {.post = signIn});
+  handle(service, "/signout", {.get = signOut});
+  handle(service, "/outside", {.get = serveOtherSite});
+  handle(service, "/popup", {.get = serveOtherSite});
+  handle(service, "/storm-frame", {.get = serveStormFrame});
+  handle(service, "/attachment", {.get = serveAttachment});
+  handle(service, "/rendering", {.get = serveRendering});
+  handle(service, "/bounce", {.get = bounce});
+  handle(service, "/join/*", {.get = serveJoin});
+  handle(service, "/api/tasks", {.get = serveTasks});
+  handle(service, "/api/tasks/*", {.post = markDone});
+  handle(service, "/api/chat", {.get = listChats, .post = receiveChat});
+  handle(service, "/api/note", {.post = receiveNote});
+}
+
+// ---- Start ----
 
 // g_file_set_contents writes a temporary file and renames it: a reader never sees half a number.
 bool writePortFile(const char* path, unsigned port) {
@@ -312,8 +339,6 @@ gboolean quitLoop(gpointer loop) {
   g_main_loop_quit(static_cast<GMainLoop*>(loop));
   return G_SOURCE_CONTINUE;
 }
-
-// ---- Start ----
 
 struct Options {
   int port = 0;
@@ -336,14 +361,6 @@ struct Options {
   }
 };
 
-struct OptionContextFree {
-  void operator()(GOptionContext* context) const { g_option_context_free(context); }
-};
-
-struct MainLoopUnref {
-  void operator()(GMainLoop* loop) const { g_main_loop_unref(loop); }
-};
-
 bool parseOptions(int& argc, char**& argv, Options& options) {
   const GOptionEntry entries[] = {
       {"port", 0, 0, G_OPTION_ARG_INT, &options.port, "Port on 127.0.0.1 (default 0: a free port)", "N"},
@@ -364,7 +381,7 @@ bool parseOptions(int& argc, char**& argv, Options& options) {
        "PATH"},
       {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
   };
-  const std::unique_ptr<GOptionContext, OptionContextFree> context{
+  const Handle<GOptionContext, g_option_context_free> context{
       g_option_context_new("- a local stand-in for the Tidewick service")};
   g_option_context_add_main_entries(context.get(), entries, nullptr);
   GError* error = nullptr;
@@ -406,7 +423,7 @@ int run(int argc, char** argv) {
   const ObjectPtr<SoupServer> server{
       SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "server-header", "tidewick-demo-service", nullptr))};
   service.server = server.get();
-  soup_server_add_handler(service.server, nullptr, handleRequest, &service, nullptr);
+  addHandlers(service);
 
   GError* error = nullptr;
   if (!soup_server_listen_local(service.server, static_cast<guint>(options.port), SOUP_SERVER_LISTEN_IPV4_ONLY,
@@ -438,16 +455,9 @@ int run(int argc, char** argv) {
 
   std::printf("listening on http://127.0.0.1:%u/\n", service.port);
   std::fflush(stdout);
-  if (options.portFile != nullptr) {
-    // g_file_set_contents writes a temporary file and renames it: a reader never sees half a number.
-    const std::string text = std::to_string(service.port) + "\n";
-    if (!g_file_set_contents(options.portFile, text.c_str(), static_cast<gssize>(text.size()), &error)) {
-      g_printerr("tidewick-demo-service: cannot write the port file: %s\n", ErrorPtr(error)->message);
-      return 1;
-    }
-  }
+  if (options.portFile != nullptr && !writePortFile(options.portFile, service.port)) return 1;
 
-  const std::unique_ptr<GMainLoop, MainLoopUnref> loop{g_main_loop_new(nullptr, FALSE)};
+  const MainLoopPtr loop{g_main_loop_new(nullptr, FALSE)};
   g_unix_signal_add(SIGTERM, quitLoop, loop.get());
   g_unix_signal_add(SIGINT, quitLoop, loop.get());
   g_main_loop_run(loop.get());

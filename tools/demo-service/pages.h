@@ -1,4 +1,4 @@
-// The demo service's HTML pages.
+// The demo service's HTML pages, made from the files of pages/ that are compiled in.
 #pragma once
 
 #include <optional>
