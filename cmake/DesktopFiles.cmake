@@ -18,7 +18,9 @@ install(CODE "
   file(INSTALL \"\${entry}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
 ")
 
-install(FILES data/app.tidewick.Tidewick.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The newest release is the one being built.
+configure_file(data/app.tidewick.Tidewick.metainfo.xml.in ${CMAKE_BINARY_DIR}/app.tidewick.Tidewick.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/app.tidewick.Tidewick.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 set(tidewick_icon ${PROJECT_SOURCE_DIR}/data/app.tidewick.Tidewick.svg)
 install(FILES ${tidewick_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -1,6 +1,7 @@
 #include "gtk/gtk_dialogs.h"
 
 #include "handles/glib_handle.h"
+#include "startup/version.h"
 
 namespace tidewick::gtk {
 
@@ -224,7 +225,7 @@ void GtkDialogs::failureAlert(const std::string& message, const std::string& inf
 }
 
 void GtkDialogs::aboutPanel() {
-  gtk_show_about_dialog(visibleMainWindow(), "program-name", "Tidewick", "version", "1.0", "comments",
+  gtk_show_about_dialog(visibleMainWindow(), "program-name", "Tidewick", "version", kVersion, "comments",
                         "A desktop companion for the Tidewick assistant", nullptr);
 }
 
