@@ -11,7 +11,7 @@ void AppDelegate::setUpStatusItem() {
   status = ports.desktop.createStatusItem();
   if (!status) return;
   status->setTitle(statusTitle(tasks.size()));
-  status->setTooltip(std::string(kStatusTooltip));
+  status->setTooltip(statusTooltip());
   drawStatusMenu();
 }
 

@@ -112,7 +112,7 @@ bool GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {
     const guint plainHandler = g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, dropFailedBinding, nullptr);
     const guint domainHandler = g_log_set_handler("keybinder", G_LOG_LEVEL_WARNING, dropFailedBinding, nullptr);
     const bool grabbed = keybinder_bind(
-        "<Alt>space",
+        kHotKeyAccelerator,
         [](const char*, void* self) {
           GtkMainWindow::noteGrabbedKeyPress();
           static_cast<GtkDesktop*>(self)->hotKeyPressed(Activation{keybinder_get_current_event_time(), ""});
