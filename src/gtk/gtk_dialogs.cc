@@ -18,6 +18,27 @@ void releaseWhenIdle(GtkNativeDialog* dialog) {
       dialog);
 }
 
+// A native file chooser, which goes through the desktop portal where there is one, over the main window.
+GtkFileChooserNative* newChooser(GtkMainWindow* mainWindow, GtkFileChooserAction action) {
+  return gtk_file_chooser_native_new(nullptr, mainWindow ? mainWindow->gtkWindow() : nullptr, action, nullptr, nullptr);
+}
+
+// Told the chooser when the user accepted, null when they cancelled.
+using ChooserAnswer = std::function<void(GtkFileChooser* accepted)>;
+
+// Shows the chooser without blocking the main window and hands its one answer over.
+void showChooser(GtkFileChooserNative* chooser, ChooserAnswer answered) {
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), FALSE);
+  g_signal_connect_data(
+      chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+        releaseWhenIdle(dialog);  // the chooser lives until it is answered
+        (*static_cast<ChooserAnswer*>(data))(response == GTK_RESPONSE_ACCEPT ? GTK_FILE_CHOOSER(dialog) : nullptr);
+      }),
+      new ChooserAnswer(std::move(answered)),
+      [](gpointer data, GClosure*) { delete static_cast<ChooserAnswer*>(data); }, GConnectFlags(0));
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+}
+
 struct AttrListUnref {
   void operator()(PangoAttrList* list) const { pango_attr_list_unref(list); }
 };
@@ -170,52 +191,33 @@ std::optional<std::string> GtkDialogs::prompt(const std::string& message, const 
 }
 
 void GtkDialogs::chooseFiles(bool multiple, std::function<void(std::optional<std::vector<std::string>>)> chosen) {
-  GtkFileChooserNative* chooser =
-      gtk_file_chooser_native_new(nullptr, desktop.mainWindow() ? desktop.mainWindow()->gtkWindow() : nullptr,
-                                  GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  GtkFileChooserNative* chooser = newChooser(desktop.mainWindow(), GTK_FILE_CHOOSER_ACTION_OPEN);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), multiple);
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), FALSE);
-  using Chosen = std::function<void(std::optional<std::vector<std::string>>)>;
-  g_signal_connect_data(
-      chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
-        releaseWhenIdle(dialog);  // the chooser lives until it is answered
-        std::optional<std::vector<std::string>> files;
-        if (response == GTK_RESPONSE_ACCEPT) {
-          files.emplace();
-          const SListPtr names{gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog))};
-          for (GSList* name = names.get(); name; name = name->next) {
-            files->push_back(GCharPtr(static_cast<char*>(name->data)).get());
-          }
-        }
-        (*static_cast<Chosen*>(data))(std::move(files));
-      }),
-      new Chosen(std::move(chosen)), [](gpointer data, GClosure*) { delete static_cast<Chosen*>(data); },
-      GConnectFlags(0));
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  showChooser(chooser, [chosen = std::move(chosen)](GtkFileChooser* accepted) {
+    std::optional<std::vector<std::string>> files;
+    if (accepted) {
+      files.emplace();
+      const SListPtr names{gtk_file_chooser_get_filenames(accepted)};
+      for (GSList* name = names.get(); name; name = name->next) {
+        files->push_back(GCharPtr(static_cast<char*>(name->data)).get());
+      }
+    }
+    chosen(std::move(files));
+  });
 }
 
 void GtkDialogs::chooseSaveLocation(const std::string& suggestedName,
                                     std::function<void(std::optional<std::string>)> chosen) {
-  // The native chooser goes through the desktop portal where there is one.
-  GtkFileChooserNative* chooser =
-      gtk_file_chooser_native_new(nullptr, desktop.mainWindow() ? desktop.mainWindow()->gtkWindow() : nullptr,
-                                  GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+  GtkFileChooserNative* chooser = newChooser(desktop.mainWindow(), GTK_FILE_CHOOSER_ACTION_SAVE);
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
   if (!suggestedName.empty()) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggestedName.c_str());
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), FALSE);
-  using Chosen = std::function<void(std::optional<std::string>)>;
-  g_signal_connect_data(
-      chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
-        releaseWhenIdle(dialog);  // the chooser lives until it is answered
-        std::optional<std::string> path;
-        if (response == GTK_RESPONSE_ACCEPT) {
-          if (const GCharPtr name{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))}) path = name.get();
-        }
-        (*static_cast<Chosen*>(data))(std::move(path));
-      }),
-      new Chosen(std::move(chosen)), [](gpointer data, GClosure*) { delete static_cast<Chosen*>(data); },
-      GConnectFlags(0));
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  showChooser(chooser, [chosen = std::move(chosen)](GtkFileChooser* accepted) {
+    std::optional<std::string> path;
+    if (accepted) {
+      if (const GCharPtr name{gtk_file_chooser_get_filename(accepted)}) path = name.get();
+    }
+    chosen(std::move(path));
+  });
 }
 
 void GtkDialogs::failureAlert(const std::string& message, const std::string& informative) {
