@@ -39,14 +39,6 @@ void showChooser(GtkFileChooserNative* chooser, ChooserAnswer answered) {
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
 
-struct AttrListUnref {
-  void operator()(PangoAttrList* list) const { pango_attr_list_unref(list); }
-};
-
-struct MainLoopUnref {
-  void operator()(GMainLoop* loop) const { g_main_loop_unref(loop); }
-};
-
 // A free-standing, application-modal message window: it belongs to no other window, so it shows the same whether
 // the main window is on screen or hidden, and while it is open the program's other windows take no input.
 // (GtkDialog is made to be attached to a parent and complains without one.)
@@ -66,7 +58,7 @@ class MessageWindow {
     // The page's text is data, never a format or markup.
     GtkWidget* primary = label(message);
     if (!informative.empty()) {
-      const std::unique_ptr<PangoAttrList, AttrListUnref> bold{pango_attr_list_new()};
+      const Handle<PangoAttrList, pango_attr_list_unref> bold{pango_attr_list_new()};
       pango_attr_list_insert(bold.get(), pango_attr_weight_new(PANGO_WEIGHT_BOLD));
       gtk_label_set_attributes(GTK_LABEL(primary), bold.get());
       label(informative);
@@ -111,7 +103,7 @@ class MessageWindow {
     gtk_widget_grab_default(defaultButton);
     gtk_widget_grab_focus(focus ? focus : defaultButton);
     gtk_window_present(GTK_WINDOW(window));
-    const std::unique_ptr<GMainLoop, MainLoopUnref> running{g_main_loop_new(nullptr, FALSE)};
+    const MainLoopPtr running{g_main_loop_new(nullptr, FALSE)};
     loop = running.get();
     g_main_loop_run(loop);
     loop = nullptr;
