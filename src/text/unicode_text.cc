@@ -76,14 +76,16 @@ int compareText(std::string_view a, std::string_view b) {
   return toNFC(a).compare(toNFC(b));
 }
 
-std::string toLowerCase(std::string_view text) {
-  if (isAscii(text)) {
-    std::string out(text);
-    for (char& c : out) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
+std::string asciiLowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
+  return out;
+}
+
+std::string toLowerCase(std::string_view text) {
+  if (isAscii(text)) return asciiLowerCase(text);
   UErrorCode status = U_ZERO_ERROR;
   // The root locale ("") gives the language-independent full mapping.
   const Handle<UCaseMap, ucasemap_close> map(ucasemap_open("", 0, &status));
