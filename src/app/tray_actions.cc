@@ -84,7 +84,7 @@ void AppDelegate::toggleLogin() {
       enabled ? ports.loginItems.unregisterItem() : ports.loginItems.registerItem();
   if (error) {
     ports.dialogs.failureAlert("Couldn't change Open at login",
-                               "Move Tidewick into Applications first, then try again. (" + *error + ")");
+                               "Check that your autostart folder can be written, then try again. (" + *error + ")");
   }
   // Success or failure, the check mark shows the entry's real state; not every panel announces an opening.
   statusMenuChanged();
