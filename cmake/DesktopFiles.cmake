@@ -1,6 +1,5 @@
 # Desktop integration: the launcher entry (which routes tidewick: links to the program), the AppStream metadata
 # and the icon, as SVG and as PNG at the sizes panels and menus ask for.
-include(GNUInstallDirs)
 
 # The launcher names the program by its full path, which is settled only when installing: cpack installs under
 # /usr while `cmake --install` uses CMAKE_INSTALL_PREFIX or --prefix. The entry is written then, one copy per
