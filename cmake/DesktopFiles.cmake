@@ -1,6 +1,5 @@
 # Desktop integration: the launcher entry (which routes tidewick: links to the program), the AppStream metadata
 # and the icon, as SVG and as PNG at the sizes panels and menus ask for.
-include(GNUInstallDirs)
 
 # The launcher names the program by its full path, which is settled only when installing: cpack installs under
 # /usr while `cmake --install` uses CMAKE_INSTALL_PREFIX or --prefix. The entry is written then, one copy per
@@ -18,7 +17,9 @@ install(CODE "
   file(INSTALL \"\${entry}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
 ")
 
-install(FILES data/app.tidewick.Tidewick.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The newest release is the one being built.
+configure_file(data/app.tidewick.Tidewick.metainfo.xml.in ${CMAKE_BINARY_DIR}/app.tidewick.Tidewick.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/app.tidewick.Tidewick.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 set(tidewick_icon ${PROJECT_SOURCE_DIR}/data/app.tidewick.Tidewick.svg)
 install(FILES ${tidewick_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -10,7 +10,6 @@ scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 status=0
-TIDEWICK_FUZZ_SECONDS=$seconds ctest --test-dir build-fuzz -L fuzz -j 2 --timeout $((seconds + 600)) \
-  --output-on-failure || status=$?
+TIDEWICK_FUZZ_SECONDS=$seconds ctest --preset fuzz -j 2 --timeout $((seconds + 600)) || status=$?
 cat build-fuzz/fuzz/work/*/summary
 exit "$status"

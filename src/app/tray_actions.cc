@@ -11,7 +11,7 @@ void AppDelegate::setUpStatusItem() {
   status = ports.desktop.createStatusItem(*this);
   if (!status) return;
   status->setTitle(statusTitle(tasks.size()));
-  status->setTooltip(std::string(kStatusTooltip));
+  status->setTooltip(statusTooltip());
   drawStatusMenu();
 }
 
@@ -84,7 +84,7 @@ void AppDelegate::toggleLogin() {
       enabled ? ports.loginItems.unregisterItem() : ports.loginItems.registerItem();
   if (error) {
     ports.dialogs.failureAlert("Couldn't change Open at login",
-                               "Move Tidewick into Applications first, then try again. (" + *error + ")");
+                               "Check that your autostart folder can be written, then try again. (" + *error + ")");
   }
   // Success or failure, the check mark shows the entry's real state; not every panel announces an opening.
   statusMenuChanged();

@@ -1,6 +1,7 @@
 #include "gtk/gtk_dialogs.h"
 
 #include "handles/glib_handle.h"
+#include "startup/version.h"
 
 namespace tidewick::gtk {
 
@@ -17,13 +18,26 @@ void releaseWhenIdle(GtkNativeDialog* dialog) {
       dialog);
 }
 
-struct AttrListUnref {
-  void operator()(PangoAttrList* list) const { pango_attr_list_unref(list); }
-};
+// A native file chooser, which goes through the desktop portal where there is one, over the main window.
+GtkFileChooserNative* newChooser(GtkMainWindow* mainWindow, GtkFileChooserAction action) {
+  return gtk_file_chooser_native_new(nullptr, mainWindow ? mainWindow->gtkWindow() : nullptr, action, nullptr, nullptr);
+}
 
-struct MainLoopUnref {
-  void operator()(GMainLoop* loop) const { g_main_loop_unref(loop); }
-};
+// Told the chooser when the user accepted, null when they cancelled.
+using ChooserAnswer = std::function<void(GtkFileChooser* accepted)>;
+
+// Shows the chooser without blocking the main window and hands its one answer over.
+void showChooser(GtkFileChooserNative* chooser, ChooserAnswer answered) {
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), FALSE);
+  g_signal_connect_data(
+      chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+        releaseWhenIdle(dialog);  // the chooser lives until it is answered
+        (*static_cast<ChooserAnswer*>(data))(response == GTK_RESPONSE_ACCEPT ? GTK_FILE_CHOOSER(dialog) : nullptr);
+      }),
+      new ChooserAnswer(std::move(answered)),
+      [](gpointer data, GClosure*) { delete static_cast<ChooserAnswer*>(data); }, GConnectFlags(0));
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+}
 
 // A free-standing, application-modal message window: it belongs to no other window, so it shows the same whether
 // the main window is on screen or hidden, and while it is open the program's other windows take no input.
@@ -44,7 +58,7 @@ class MessageWindow {
     // The page's text is data, never a format or markup.
     GtkWidget* primary = label(message);
     if (!informative.empty()) {
-      const std::unique_ptr<PangoAttrList, AttrListUnref> bold{pango_attr_list_new()};
+      const Handle<PangoAttrList, pango_attr_list_unref> bold{pango_attr_list_new()};
       pango_attr_list_insert(bold.get(), pango_attr_weight_new(PANGO_WEIGHT_BOLD));
       gtk_label_set_attributes(GTK_LABEL(primary), bold.get());
       label(informative);
@@ -89,7 +103,7 @@ class MessageWindow {
     gtk_widget_grab_default(defaultButton);
     gtk_widget_grab_focus(focus ? focus : defaultButton);
     gtk_window_present(GTK_WINDOW(window));
-    const std::unique_ptr<GMainLoop, MainLoopUnref> running{g_main_loop_new(nullptr, FALSE)};
+    const MainLoopPtr running{g_main_loop_new(nullptr, FALSE)};
     loop = running.get();
     g_main_loop_run(loop);
     loop = nullptr;
@@ -169,52 +183,33 @@ std::optional<std::string> GtkDialogs::prompt(const std::string& message, const 
 }
 
 void GtkDialogs::chooseFiles(bool multiple, std::function<void(std::optional<std::vector<std::string>>)> chosen) {
-  GtkFileChooserNative* chooser =
-      gtk_file_chooser_native_new(nullptr, desktop.mainWindow() ? desktop.mainWindow()->gtkWindow() : nullptr,
-                                  GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  GtkFileChooserNative* chooser = newChooser(desktop.mainWindow(), GTK_FILE_CHOOSER_ACTION_OPEN);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), multiple);
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), FALSE);
-  using Chosen = std::function<void(std::optional<std::vector<std::string>>)>;
-  g_signal_connect_data(
-      chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
-        releaseWhenIdle(dialog);  // the chooser lives until it is answered
-        std::optional<std::vector<std::string>> files;
-        if (response == GTK_RESPONSE_ACCEPT) {
-          files.emplace();
-          const SListPtr names{gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog))};
-          for (GSList* name = names.get(); name; name = name->next) {
-            files->push_back(GCharPtr(static_cast<char*>(name->data)).get());
-          }
-        }
-        (*static_cast<Chosen*>(data))(std::move(files));
-      }),
-      new Chosen(std::move(chosen)), [](gpointer data, GClosure*) { delete static_cast<Chosen*>(data); },
-      GConnectFlags(0));
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  showChooser(chooser, [chosen = std::move(chosen)](GtkFileChooser* accepted) {
+    std::optional<std::vector<std::string>> files;
+    if (accepted) {
+      files.emplace();
+      const SListPtr names{gtk_file_chooser_get_filenames(accepted)};
+      for (GSList* name = names.get(); name; name = name->next) {
+        files->push_back(GCharPtr(static_cast<char*>(name->data)).get());
+      }
+    }
+    chosen(std::move(files));
+  });
 }
 
 void GtkDialogs::chooseSaveLocation(const std::string& suggestedName,
                                     std::function<void(std::optional<std::string>)> chosen) {
-  // The native chooser goes through the desktop portal where there is one.
-  GtkFileChooserNative* chooser =
-      gtk_file_chooser_native_new(nullptr, desktop.mainWindow() ? desktop.mainWindow()->gtkWindow() : nullptr,
-                                  GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+  GtkFileChooserNative* chooser = newChooser(desktop.mainWindow(), GTK_FILE_CHOOSER_ACTION_SAVE);
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
   if (!suggestedName.empty()) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggestedName.c_str());
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), FALSE);
-  using Chosen = std::function<void(std::optional<std::string>)>;
-  g_signal_connect_data(
-      chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
-        releaseWhenIdle(dialog);  // the chooser lives until it is answered
-        std::optional<std::string> path;
-        if (response == GTK_RESPONSE_ACCEPT) {
-          if (const GCharPtr name{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))}) path = name.get();
-        }
-        (*static_cast<Chosen*>(data))(std::move(path));
-      }),
-      new Chosen(std::move(chosen)), [](gpointer data, GClosure*) { delete static_cast<Chosen*>(data); },
-      GConnectFlags(0));
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  showChooser(chooser, [chosen = std::move(chosen)](GtkFileChooser* accepted) {
+    std::optional<std::string> path;
+    if (accepted) {
+      if (const GCharPtr name{gtk_file_chooser_get_filename(accepted)}) path = name.get();
+    }
+    chosen(std::move(path));
+  });
 }
 
 void GtkDialogs::failureAlert(const std::string& message, const std::string& informative) {
@@ -224,7 +219,7 @@ void GtkDialogs::failureAlert(const std::string& message, const std::string& inf
 }
 
 void GtkDialogs::aboutPanel() {
-  gtk_show_about_dialog(visibleMainWindow(), "program-name", "Tidewick", "version", "1.0", "comments",
+  gtk_show_about_dialog(visibleMainWindow(), "program-name", "Tidewick", "version", kVersion, "comments",
                         "A desktop companion for the Tidewick assistant", nullptr);
 }
 

@@ -20,6 +20,7 @@
 #include "gtk/xdg_login_items.h"
 #include "startup/command_line.h"
 #include "startup/startup_id.h"
+#include "startup/version.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
       std::fputs(usageText(infoPath).c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     case CommandLineRequest::kVersion:
-      std::fputs(versionText(TIDEWICK_VERSION).c_str(), stdout);
+      std::fputs(versionText(kVersion).c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     case CommandLineRequest::kRun: break;
   }

@@ -3,23 +3,11 @@
 
 #include <glib-object.h>
 
-#include <memory>
 #include <string>
 
+#include "handles/handle.h"
+
 namespace tidewick {
-
-/// Frees a pointer with the library function that owns its kind, e.g. `FreeWith<g_bytes_unref>`.
-template <auto free>
-struct FreeWith {
-  template <typename T>
-  void operator()(T* pointer) const {
-    free(pointer);
-  }
-};
-
-/// A unique owner of a `T*` that `free` releases: `Handle<GBytes, g_bytes_unref>`.
-template <typename T, auto free>
-using Handle = std::unique_ptr<T, FreeWith<free>>;
 
 using GCharPtr = Handle<char, g_free>;
 using ErrorPtr = Handle<GError, g_error_free>;

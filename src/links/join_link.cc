@@ -58,16 +58,7 @@ std::optional<std::string> joinCodeFromLink(std::string_view link) {
 }
 
 std::optional<std::string> joinUrl(std::string_view home, std::string_view code) {
-  UriPtr uri = parseEncodedUri(home);
-  if (!uri) return std::nullopt;
-  const std::string codeCopy(code);
-  GCharPtr escapedCode{g_uri_escape_string(codeCopy.c_str(), G_URI_RESERVED_CHARS_ALLOWED_IN_PATH, FALSE)};
-  const std::string path = "/join/" + std::string(escapedCode.get());
-  GCharPtr joined{g_uri_join(G_URI_FLAGS_ENCODED, g_uri_get_scheme(uri.get()), g_uri_get_userinfo(uri.get()),
-                             g_uri_get_host(uri.get()), g_uri_get_port(uri.get()), path.c_str(), nullptr,
-                             g_uri_get_fragment(uri.get()))};
-  if (!joined) return std::nullopt;
-  return std::string(joined.get());
+  return withPath(home, "/join/" + std::string(code));
 }
 
 std::optional<std::string> joinTarget(const std::vector<std::string>& links, std::string_view home) {

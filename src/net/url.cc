@@ -39,6 +39,14 @@ std::string escapePath(std::string_view text) {
   return escaped;
 }
 
+// `uri` written out again with `path` (escaped) and `query` (null: none) in place of its own.
+std::optional<std::string> rebuilt(GUri* uri, const std::string& path, const char* query) {
+  GCharPtr joined{g_uri_join(G_URI_FLAGS_ENCODED, g_uri_get_scheme(uri), g_uri_get_userinfo(uri), g_uri_get_host(uri),
+                             g_uri_get_port(uri), path.c_str(), query, g_uri_get_fragment(uri))};
+  if (!joined) return std::nullopt;
+  return std::string(joined.get());
+}
+
 }  // namespace
 
 bool isAbsoluteUrl(std::string_view text) { return parseEncodedUri(text) != nullptr; }
@@ -73,11 +81,13 @@ std::optional<std::string> appendPathComponent(std::string_view base, std::strin
   std::string path = g_uri_get_path(uri.get());
   if (path.empty() || path.back() != '/') path += '/';
   path += escapePath(relative);
-  GCharPtr joined{g_uri_join(G_URI_FLAGS_ENCODED, g_uri_get_scheme(uri.get()), g_uri_get_userinfo(uri.get()),
-                             g_uri_get_host(uri.get()), g_uri_get_port(uri.get()), path.c_str(),
-                             g_uri_get_query(uri.get()), g_uri_get_fragment(uri.get()))};
-  if (!joined) return std::nullopt;
-  return std::string(joined.get());
+  return rebuilt(uri.get(), path, g_uri_get_query(uri.get()));
+}
+
+std::optional<std::string> withPath(std::string_view base, std::string_view path) {
+  UriPtr uri = parseEncodedUri(base);
+  if (!uri) return std::nullopt;
+  return rebuilt(uri.get(), escapePath(path), nullptr);
 }
 
 }  // namespace tidewick

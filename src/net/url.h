@@ -37,4 +37,10 @@ bool isWebScheme(std::string_view scheme);
 /// Example: ("https://h/app", "api/tasks/a b") gives "https://h/app/api/tasks/a%20b".
 std::optional<std::string> appendPathComponent(std::string_view base, std::string_view relative);
 
+/// `base` with its path replaced by `path` (which starts with "/") and its query removed; scheme, user info, host,
+/// port and fragment kept. `path` is escaped as `appendPathComponent` escapes `relative`. Absent when `base` is not
+/// an absolute URL.
+/// Example: ("https://me@h:8443/app?q=1#f", "/join/a b") gives "https://me@h:8443/join/a%20b#f".
+std::optional<std::string> withPath(std::string_view base, std::string_view path);
+
 }  // namespace tidewick

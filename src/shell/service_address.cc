@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include "net/url.h"
+#include "text/unicode_text.h"
 
 namespace tidewick {
 
@@ -21,8 +22,7 @@ ServiceAddress resolveServiceAddress(const std::optional<std::string>& configure
   std::string home(kDefaultBaseUrl);
   if (configuredText && isAbsoluteUrl(*configuredText)) {
     const UrlParts parts = urlParts(*configuredText);
-    std::string scheme = parts.scheme;
-    for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string scheme = asciiLowerCase(parts.scheme);
     if (parts.host || !isWebScheme(scheme)) home = *configuredText;
   }
   std::optional<std::string> host = urlParts(home).host;

@@ -1,5 +1,6 @@
 #include "startup/command_line.h"
 
+#include "shell/hot_key.h"
 #include "shell/service_address.h"
 
 namespace tidewick {
@@ -60,7 +61,10 @@ std::string usageText(std::string_view infoJsonPath) {
       "       tidewick --help | --version\n"
       "\n"
       "The Tidewick assistant's web app in a window, and today's tasks in the tray.\n"
-      "Starting tidewick again hands over to the one already running; Alt+Space\n"
+      "Starting tidewick again hands over to the one already running; ";
+  text += kHotKeyLabel;
+  text +=
+      "\n"
       "shows or hides the window.\n"
       "\n"
       "Options:\n"

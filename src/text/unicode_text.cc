@@ -10,16 +10,10 @@
 #include <cstring>
 #include <memory>
 
+#include "handles/handle.h"
+
 namespace tidewick {
 namespace {
-
-struct CaseMapCloser {
-  void operator()(UCaseMap* map) const { ucasemap_close(map); }
-};
-
-struct UTextCloser {
-  void operator()(UText* text) const { utext_close(text); }
-};
 
 // One character break iterator per thread: creating one costs far more than walking a short title.
 icu::BreakIterator* characterBreaks() {
@@ -39,7 +33,7 @@ void forEachGraphemeEnd(std::string_view text, Visit visit) {
   icu::BreakIterator* breaks = characterBreaks();
   if (!breaks) return;
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UText, UTextCloser> utext(
+  const Handle<UText, utext_close> utext(
       utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
   breaks->setText(utext.get(), status);
   if (U_FAILURE(status)) return;
@@ -82,17 +76,19 @@ int compareText(std::string_view a, std::string_view b) {
   return toNFC(a).compare(toNFC(b));
 }
 
-std::string toLowerCase(std::string_view text) {
-  if (isAscii(text)) {
-    std::string out(text);
-    for (char& c : out) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
+std::string asciiLowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
+  return out;
+}
+
+std::string toLowerCase(std::string_view text) {
+  if (isAscii(text)) return asciiLowerCase(text);
   UErrorCode status = U_ZERO_ERROR;
   // The root locale ("") gives the language-independent full mapping.
-  std::unique_ptr<UCaseMap, CaseMapCloser> map(ucasemap_open("", 0, &status));
+  const Handle<UCaseMap, ucasemap_close> map(ucasemap_open("", 0, &status));
   if (U_FAILURE(status)) return std::string(text);
   std::string out(text.size() + 16, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {

@@ -20,6 +20,9 @@ inline bool textBefore(std::string_view a, std::string_view b) { return compareT
 /// The canonical composed form (NFC) of UTF-8 text.
 std::string toNFC(std::string_view text);
 
+/// A-Z lower-cased, every other byte kept: for names that are ASCII by definition, such as URL schemes.
+std::string asciiLowerCase(std::string_view text);
+
 /// Full Unicode lower-case mapping, independent of the user's locale ("ΣΑΣ" -> "σας", U+0130 -> "i̇").
 std::string toLowerCase(std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/hot_key.h"
 #include "text/unicode_text.h"
 
 namespace tidewick {
@@ -59,6 +60,8 @@ std::string taskEntryTitle(std::size_t number, const Task& task, const std::opti
   return title;
 }
 
+std::string statusTooltip() { return "Tidewick: today's tasks (" + std::string(kHotKeyLabel) + " opens the app)"; }
+
 std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std::optional<std::string>& today,
                                        bool openAtLoginEnabled) {
   std::vector<MenuEntry> menu;
@@ -79,7 +82,7 @@ std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std
   }
 
   menu.push_back(separator());
-  menu.push_back(commandEntry("Open Tidewick  (Alt+Space)", MenuAction::Show));
+  menu.push_back(commandEntry("Open Tidewick  (" + std::string(kHotKeyLabel) + ")", MenuAction::Show));
   menu.push_back(commandEntry("Refresh tasks", MenuAction::RefreshNow));
   MenuEntry login = commandEntry("Open at login", MenuAction::ToggleLogin);
   login.checkable = true;

@@ -12,8 +12,10 @@
 namespace tidewick {
 
 inline constexpr std::string_view kStatusStar = "\u2726";  // BLACK FOUR POINTED STAR
-inline constexpr std::string_view kStatusTooltip = "Tidewick: today's tasks (Alt+Space opens the app)";
 inline constexpr std::size_t kMaxMenuTasks = 25;
+
+/// What the tray item says when pointed at: what it lists and the hot key.
+std::string statusTooltip();
 
 /// What the tray item shows beside its icon.
 struct StatusTitle {

@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,47 +15,7 @@ namespace {
 
 using Log = fake::Log;
 
-// The main menu is data; the View commands act on the web view.
-TEST_F(ControllerTest, MainMenuHasTheFourMenusInOrder) {
-  launch();
-  const std::vector<MainMenu>& menus = platform.desktop.mainMenu;
-  ASSERT_EQ(menus.size(), 4u);
-  std::vector<std::string> titles;
-  for (const MainMenu& menu : menus) {
-    for (const MainMenuItem& item : menu.items) titles.push_back(item.separator ? "-" : item.title);
-    titles.push_back("|");
-  }
-  const std::vector<std::string> expected = {"About Tidewick",
-                                             "-",
-                                             "Hide Tidewick",
-                                             "Quit Tidewick",
-                                             "|",
-                                             "Undo",
-                                             "Redo",
-                                             "-",
-                                             "Cut",
-                                             "Copy",
-                                             "Paste",
-                                             "Select All",
-                                             "|",
-                                             "Reload",
-                                             "Back",
-                                             "Zoom In",
-                                             "Zoom Out",
-                                             "Actual Size",
-                                             "|",
-                                             "Minimize",
-                                             "Close",
-                                             "|"};
-  EXPECT_EQ(titles, expected);
-  EXPECT_EQ(menus[1].title, "Edit");
-  EXPECT_EQ(menus[2].title, "View");
-  EXPECT_EQ(menus[3].title, "Window");
-  EXPECT_TRUE(menus[0].items[0].accelerators.empty()) << "About has no key";
-  EXPECT_EQ(menus[1].items[1].accelerators.front(), "<Primary><Shift>z") << "Redo";
-  EXPECT_EQ(menus[3].items[1].accelerators.front(), "<Primary>w") << "Close";
-}
-
+// The View commands act on the web view.
 TEST_F(ControllerTest, PageCommandsActOnTheWebView) {
   launch();
   web().zoomLevel = 1.95;
@@ -83,8 +44,9 @@ TEST_F(ControllerTest, PageCommandsActOnTheWebView) {
   EXPECT_EQ(platform.log, expected);
 }
 
-// Every item of the menu bar in one table: where it is, what it is called, its keys, and what choosing it asks of
-// the platform. Zoom items are told by the zoom they leave (the page starts at 1.5, with history to go back to).
+// The menu bar in one table: the four menus in order, every item and separator in its place, what each item is
+// called, its keys, and what choosing it asks of the platform. Zoom items are told by the zoom they leave (the page
+// starts at 1.5, with history to go back to).
 TEST_F(ControllerTest, MainMenuItemsTheirKeysAndWhatTheyDo) {
   using A = MainMenuAction;
   struct Row {
@@ -95,12 +57,15 @@ TEST_F(ControllerTest, MainMenuItemsTheirKeysAndWhatTheyDo) {
     std::string call;
   };
   const auto edit = [](EditCommand command) { return "web.edit " + std::to_string(int(command)); };
+  const auto separator = [](const char* menu) { return Row{menu, "-", A::About, {}, ""}; };
   const Row rows[] = {
       {"Tidewick", "About Tidewick", A::About, {}, "dialog.about"},
+      separator("Tidewick"),
       {"Tidewick", "Hide Tidewick", A::Hide, {"<Primary>h"}, "window.hideApplication"},
       {"Tidewick", "Quit Tidewick", A::Quit, {"<Primary>q"}, "desktop.quit"},
       {"Edit", "Undo", A::Undo, {"<Primary>z"}, edit(EditCommand::Undo)},
       {"Edit", "Redo", A::Redo, {"<Primary><Shift>z"}, edit(EditCommand::Redo)},
+      separator("Edit"),
       {"Edit", "Cut", A::Cut, {"<Primary>x"}, edit(EditCommand::Cut)},
       {"Edit", "Copy", A::Copy, {"<Primary>c"}, edit(EditCommand::Copy)},
       {"Edit", "Paste", A::Paste, {"<Primary>v"}, edit(EditCommand::Paste)},
@@ -114,19 +79,27 @@ TEST_F(ControllerTest, MainMenuItemsTheirKeysAndWhatTheyDo) {
       {"Window", "Close", A::Close, {"<Primary>w"}, "window.close"},
   };
   launch();
+  std::vector<std::string> menuTitles;
   std::vector<std::pair<std::string, MainMenuItem>> items;
   for (const MainMenu& menu : platform.desktop.mainMenu) {
-    for (const MainMenuItem& item : menu.items) {
-      if (!item.separator) items.emplace_back(menu.title, item);
-    }
+    menuTitles.push_back(menu.title);
+    for (const MainMenuItem& item : menu.items) items.emplace_back(menu.title, item);
   }
+  const std::vector<std::string> expectedMenus = {"Tidewick", "Edit", "View", "Window"};
+  EXPECT_EQ(menuTitles, expectedMenus);
   ASSERT_EQ(items.size(), std::size(rows));
   std::set<std::string> names;
   std::set<MainMenuAction> actions;
+  std::size_t separators = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Row& row = rows[i];
     const auto& [menu, item] = items[i];
-    EXPECT_EQ(menu, row.menu) << row.title;
+    EXPECT_EQ(menu, row.menu) << row.title << " (item " << i << ")";
+    EXPECT_EQ(item.separator, std::string_view(row.title) == "-") << row.title << " (item " << i << ")";
+    if (item.separator) {
+      ++separators;
+      continue;
+    }
     EXPECT_EQ(item.title, row.title);
     EXPECT_EQ(item.action, row.action) << row.title;
     EXPECT_EQ(item.accelerators, row.accelerators) << row.title;
@@ -146,8 +119,8 @@ TEST_F(ControllerTest, MainMenuItemsTheirKeysAndWhatTheyDo) {
     }
     EXPECT_EQ(call, row.call) << row.title;
   }
-  EXPECT_EQ(actions.size(), items.size()) << "an action on two items";
-  EXPECT_EQ(names.size(), items.size()) << "two actions share a name";
+  EXPECT_EQ(actions.size(), items.size() - separators) << "an action on two items";
+  EXPECT_EQ(names.size(), items.size() - separators) << "two actions share a name";
   EXPECT_EQ(names.count(""), 0u) << "an action without a name";
 }
 

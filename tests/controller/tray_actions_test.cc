@@ -1,7 +1,10 @@
 // The tray menu's actions: "Go", "Mark done" and "Open at login".
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "controller_fixture.h"
 #include "tray/status_menu.h"
@@ -127,10 +130,46 @@ TEST_F(TaskFeedControllerTest, OpenAtLoginFlipsTheRegistration) {
   platform.log.clear();
   controller->toggleLogin();
   const Log expected = {"login.unregister",
-                        "dialog.failure Couldn't change Open at login | Move Tidewick into Applications first, "
-                        "then try again. (Permission denied)",
+                        "dialog.failure Couldn't change Open at login | Check that your autostart folder can be "
+                        "written, then try again. (Permission denied)",
                         "status.menu"};
   EXPECT_EQ(platform.log, expected);
+}
+
+// A failed toggle shows one alert, worded the same whether registering or unregistering failed: the advice for a
+// Linux user, then the error's description in parentheses. A toggle that works shows none.
+TEST_F(TaskFeedControllerTest, OpenAtLoginFailureAlertAdvisesOnTheAutostartFolder) {
+  struct Row {
+    const char* name;
+    LoginItemStatus before;
+    std::optional<std::string> failure;
+    std::vector<std::string> alerts;
+  };
+  const Row rows[] = {
+      {"register failed",
+       LoginItemStatus::NotRegistered,
+       "Read-only file system",
+       {"dialog.failure Couldn't change Open at login | Check that your autostart folder can be written, then try "
+        "again. (Read-only file system)"}},
+      {"unregister failed",
+       LoginItemStatus::Enabled,
+       "Permission denied",
+       {"dialog.failure Couldn't change Open at login | Check that your autostart folder can be written, then try "
+        "again. (Permission denied)"}},
+      {"registered", LoginItemStatus::NotRegistered, std::nullopt, {}},
+      {"unregistered", LoginItemStatus::Enabled, std::nullopt, {}},
+  };
+  for (const auto& [name, before, failure, alerts] : rows) {
+    platform.loginItems.current = before;
+    platform.loginItems.failure = failure;
+    platform.log.clear();
+    controller->toggleLogin();
+    std::vector<std::string> shown;
+    for (const std::string& entry : platform.log) {
+      if (entry.starts_with("dialog.")) shown.push_back(entry);
+    }
+    EXPECT_EQ(shown, alerts) << name;
+  }
 }
 
 // A panel showing the menu keeps showing what it read: a refresh meanwhile changes the label only, and the menu

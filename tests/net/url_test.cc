@@ -92,5 +92,25 @@ TEST(AppendPathComponentTest, PutsExactlyOneSlashAndEscapes) {
   }
 }
 
+// The path is replaced and the query dropped; everything else of the base stays.
+TEST(WithPathTest, ReplacesPathDropsQueryKeepsTheRest) {
+  struct Row {
+    const char* name;
+    const char* base;
+    std::string_view path;
+    std::optional<std::string> expected;
+  };
+  const Row rows[] = {
+      {"path replaced", "https://h.example/app/x", "/join/a", "https://h.example/join/a"},
+      {"query dropped, fragment kept", "https://h.example/app?q=1#f", "/join/a", "https://h.example/join/a#f"},
+      {"user info and port kept", "http://me:pw@127.0.0.1:8731/", "/join/a", "http://me:pw@127.0.0.1:8731/join/a"},
+      {"unsafe characters escaped, slash kept", "https://h/", "/a b/c?d#e%\0"sv, "https://h/a%20b/c%3Fd%23e%25%00"},
+      {"not an absolute URL", "h.example/app", "/join/a", std::nullopt},
+  };
+  for (const auto& [name, base, path, expected] : rows) {
+    EXPECT_EQ(withPath(base, path), expected) << name;
+  }
+}
+
 }  // namespace
 }  // namespace tidewick

@@ -104,6 +104,7 @@ TEST(UsageTextTest, NamesSwitchesLinkFormAndConfiguration) {
       {"help switch", "--help"},
       {"version switch", "--version"},
       {"join link form", "tidewick://join/<code>"},
+      {"the hot key", "; Alt+Space\nshows or hides the window.\n"},
       {"configuration entry", "\"TidewickURL\""},
       {"the document this program reads, as given", "\n    " + path + "\n"},
       {"built-in service", "https://app.tidewick.app/"},

@@ -57,6 +57,25 @@ TEST(LowerCaseTest, UsesFullMappingWithoutLocale) {
   }
 }
 
+// Only A-Z change: bytes of other characters pass through, whatever the locale.
+TEST(LowerCaseTest, AsciiLowerCaseChangesOnlyAToZ) {
+  struct Row {
+    const char* name;
+    std::string_view input;
+    std::string_view expected;
+  };
+  const Row rows[] = {
+      {"scheme", "HTTPS", "https"},
+      {"mixed with digits and signs", "Svn+SSH-2.0", "svn+ssh-2.0"},
+      {"neighbours of the range kept", "@[`{", "@[`{"},
+      {"non-ASCII capitals kept", "\u00c9T\u00c9", "\u00c9t\u00c9"},
+      {"empty", "", ""},
+  };
+  for (const auto& [name, input, expected] : rows) {
+    EXPECT_EQ(asciiLowerCase(input), expected) << name;
+  }
+}
+
 // User-perceived characters: extended grapheme clusters.
 TEST(GraphemeTest, CountsAndCutsWholeClusters) {
   struct Row {

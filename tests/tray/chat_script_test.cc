@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,19 +94,62 @@ TEST(ChatRequestTextTest, FramesTheTitle) {
   }
 }
 
-// The script: open "#chat" unless the hash already starts with it, wait 600 ms, fill "#chat-input" with the request
-// as a string literal and submit "#chat-form"; line feeds after the first two lines, none at the end.
-TEST(ChatScriptTest, BuildsTheExactScript) {
-  // The title holds quotation marks, a solidus, a reverse solidus, a line feed and a non-ASCII letter.
-  const std::string title = "Pay \"rent\" / C:\\tmp\n\u00e9";
-  const std::string expected =
-      R"js((function(){ if (!location.hash.startsWith('#chat')) location.hash = '#chat';
-  setTimeout(function(){ var i = document.querySelector('#chat-input'); if (!i) return;
-    i.value = )js"
-      R"js("Let's start this task now: \"Pay \"rent\" \/ C:\\tmp\né\". )js"
-      R"js(Walk me through it step by step and do whatever you can for me.")js"
-      R"js(; document.querySelector('#chat-form').requestSubmit(); }, 600); })();)js";
-  EXPECT_EQ(goTaskScript(title), expected);
+// Text with its spaces and line feeds taken out, so that a check does not depend on how the script is laid out.
+std::string withoutWhitespace(std::string_view text) {
+  std::string kept;
+  for (const char c : text) {
+    if (c != ' ' && c != '\n') kept += c;
+  }
+  return kept;
+}
+
+// The script opens "#chat" unless the hash already starts with it, waits 600 ms, fills "#chat-input" with the
+// request as one string literal and submits "#chat-form". The title reaches the script only inside that literal:
+// whatever it holds, the code around the literal is the same.
+TEST(ChatScriptTest, FillsTheRequestAsOneLiteralAndSubmits) {
+  struct Row {
+    const char* name;
+    std::string title;
+    std::string titleInLiteral;
+  };
+  const Row rows[] = {
+      {"plain", "Send invoice", "Send invoice"},
+      {"quotes, solidus, reverse solidus, line feed, non-ASCII", "Pay \"rent\" / C:\\tmp\n\u00e9",
+       R"(Pay \"rent\" \/ C:\\tmp\n)"
+       "\u00e9"},
+      {"a title that closes the literal and the script", "\"); alert(1); //</script>",
+       R"(\"); alert(1); \/\/<\/script>)"},
+      {"apostrophes", "it's 'done'", "it's 'done'"},
+  };
+  std::set<std::string> frames;
+  for (const auto& [name, title, titleInLiteral] : rows) {
+    const std::string literal = "\"Let's start this task now: \\\"" + titleInLiteral +
+                                "\\\". Walk me through it step by step and do whatever you can for me.\"";
+    std::string script = goTaskScript(title);
+    const std::string filled = "i.value = " + literal + ";";
+    const std::size_t at = script.find(filled);
+    ASSERT_NE(at, std::string::npos) << name << ": " << script;
+    EXPECT_EQ(script.find(filled, at + 1), std::string::npos) << name << ": filled twice";
+    frames.insert(withoutWhitespace(script.replace(at, filled.size(), "i.value = <request>;")));
+  }
+  ASSERT_EQ(frames.size(), 1u) << "the title changed the script outside its literal";
+
+  // The steps, in this order.
+  const std::string frame = *frames.begin();
+  const char* steps[] = {
+      "if (!location.hash.startsWith('#chat')) location.hash = '#chat';",
+      "setTimeout(function(){",
+      "var i = document.querySelector('#chat-input'); if (!i) return;",
+      "i.value = <request>;",
+      "document.querySelector('#chat-form').requestSubmit();",
+      "}, 600);",
+  };
+  std::size_t from = 0;
+  for (const char* step : steps) {
+    const std::size_t at = frame.find(withoutWhitespace(step), from);
+    ASSERT_NE(at, std::string::npos) << step << " in " << frame;
+    from = at + 1;
+  }
 }
 
 }  // namespace
