@@ -39,8 +39,6 @@ void dropFailedBinding(const gchar* domain, GLogLevelFlags level, const gchar* m
   g_log_default_handler(domain, level, message, nullptr);
 }
 
-constexpr const char* kGrabbedKey = "<Alt>space";
-
 // The hot key: X11's own key grab where it can be had, the desktop's GlobalShortcuts portal otherwise. Both end
 // with the registration.
 class HotKeyRegistration : public Registration {
@@ -59,7 +57,7 @@ class HotKeyRegistration : public Registration {
     });
   }
   ~HotKeyRegistration() override {
-    if (grabbed) keybinder_unbind(kGrabbedKey, onGrabbedKey);
+    if (grabbed) keybinder_unbind(kHotKeyAccelerator, onGrabbedKey);
   }
 
  private:
@@ -69,7 +67,7 @@ class HotKeyRegistration : public Registration {
     // the result alone.
     const guint plainHandler = g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, dropFailedBinding, nullptr);
     const guint domainHandler = g_log_set_handler("keybinder", G_LOG_LEVEL_WARNING, dropFailedBinding, nullptr);
-    const bool bound = keybinder_bind(kGrabbedKey, onGrabbedKey, this);
+    const bool bound = keybinder_bind(kHotKeyAccelerator, onGrabbedKey, this);
     g_log_remove_handler("keybinder", domainHandler);
     g_log_remove_handler(nullptr, plainHandler);
     return bound;
@@ -146,38 +144,8 @@ std::unique_ptr<StatusItem> GtkDesktop::createStatusItem(StatusMenuDelegate& del
   return std::make_unique<AyatanaStatusItem>(delegate);
 }
 
-<<<<<<< HEAD
 std::unique_ptr<Registration> GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {
   return std::make_unique<HotKeyRegistration>(std::move(pressed));
-=======
-bool GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {
-  hotKeyPressed = std::move(pressed);
-  const DisplayKind display = displayKind(gdk_display_get_default());
-  bool grabFailed = false;
-  if (hotKeySource(display, false, std::nullopt) == HotKeySource::X11Grab) {
-    keybinder_init();
-    // The library reports a key held elsewhere as a warning of its own; here that is an expected outcome, told by
-    // the result alone.
-    const guint plainHandler = g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, dropFailedBinding, nullptr);
-    const guint domainHandler = g_log_set_handler("keybinder", G_LOG_LEVEL_WARNING, dropFailedBinding, nullptr);
-    const bool grabbed = keybinder_bind(
-        kHotKeyAccelerator,
-        [](const char*, void* self) {
-          GtkMainWindow::noteGrabbedKeyPress();
-          static_cast<GtkDesktop*>(self)->hotKeyPressed(Activation{keybinder_get_current_event_time(), ""});
-        },
-        this);
-    g_log_remove_handler("keybinder", domainHandler);
-    g_log_remove_handler(nullptr, plainHandler);
-    if (grabbed) return true;
-    grabFailed = true;  // another program holds Alt+Space
-  }
-  portal = std::make_unique<PortalHotKey>(display, hotKeyPressed);
-  portal->probe([this, display, grabFailed](std::optional<unsigned> version) {
-    if (hotKeySource(display, grabFailed, version) == HotKeySource::Portal) portal->bind();
-  });
-  return true;
->>>>>>> h-facts
 }
 
 void GtkDesktop::openUrl(const std::string& url) {
