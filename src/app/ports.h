@@ -43,6 +43,8 @@ class ApplicationDelegate {
   virtual void applicationOpened(const std::vector<std::string>& urls) = 0;
   /// A later launch asked to show or hide the window.
   virtual void toggleRequested() = 0;
+  /// A later launch asked to fetch the task list again.
+  virtual void refreshRequested() = 0;
   virtual void perform(MainMenuAction action) = 0;
 
  protected:
