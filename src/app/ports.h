@@ -156,6 +156,8 @@ class StatusItem {
   virtual ~StatusItem() = default;
   virtual void setTitle(const StatusTitle& title) = 0;
   virtual void setTooltip(const std::string& tooltip) = 0;
+  /// Draws `badge` into the icon, for panels that show the icon alone; "" shows the plain icon.
+  virtual void setBadge(const std::string& badge) = 0;
   /// Replaces the whole menu with these entries.
   virtual void setMenu(const std::vector<MenuEntry>& entries) = 0;
 };

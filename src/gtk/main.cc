@@ -38,6 +38,14 @@ std::string infoJsonPath(const std::string& executable) {
   return canonical.get();
 }
 
+// <prefix>/share/icons beside <prefix>/bin, as installed and in the build tree; "" where the icons are not there.
+std::string iconThemePath(const std::string& executable) {
+  GCharPtr binDirectory{g_path_get_dirname(executable.c_str())};
+  GCharPtr icons{g_build_filename(binDirectory.get(), "..", "share", "icons", nullptr)};
+  GCharPtr canonical{g_canonicalize_filename(icons.get(), nullptr)};
+  return g_file_test(canonical.get(), G_FILE_TEST_IS_DIR) ? canonical.get() : "";
+}
+
 std::optional<std::string> readConfiguredBaseUrl(const std::string& infoPath) {
   gchar* contents = nullptr;
   gsize length = 0;
@@ -147,6 +155,7 @@ int main(int argc, char** argv) {
   gtk_window_set_default_icon_name("app.tidewick.Tidewick");
   // The controller and its platform live until the process ends; nothing is torn down before exit.
   auto* desktop = new gtk::GtkDesktop(application, std::move(engine));
+  desktop->setIconThemePath(iconThemePath(executable));
   auto* dialogs = new gtk::GtkDialogs(*desktop);
   auto* mainQueue = new gtk::GLibMainQueue();
   auto* http = new gtk::SoupHttpClient();
