@@ -1,5 +1,5 @@
-# Desktop integration: the launcher entry (which routes tidewick: links to the program), the AppStream metadata
-# and the icon, as SVG and as PNG at the sizes panels and menus ask for.
+# Desktop integration: the launcher entry (which routes tidewick: links to the program and offers its actions), the
+# AppStream metadata, the icon, as SVG and as PNG at the sizes panels and menus ask for, and the manual page.
 
 # The launcher names the program by its full path, which is settled only when installing: cpack installs under
 # /usr while `cmake --install` uses CMAKE_INSTALL_PREFIX or --prefix. The entry is written then, one copy per
@@ -23,17 +23,32 @@ install(FILES ${CMAKE_BINARY_DIR}/app.tidewick.Tidewick.metainfo.xml DESTINATION
 
 set(tidewick_icon ${PROJECT_SOURCE_DIR}/data/app.tidewick.Tidewick.svg)
 install(FILES ${tidewick_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-# Rendered from the SVG at build time, so the one drawing stays the source of every size.
+# Rendered from the SVG at build time, so the one drawing stays the source of every size. The build tree holds the
+# icons where an install puts them, in share/icons beside bin/: the program names that folder to panels as its tray
+# icon's theme path, and draws its badge icons from the SVG there.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
-set(tidewick_icon_pngs)
+set(tidewick_build_icons ${CMAKE_BINARY_DIR}/share/icons/hicolor)
+add_custom_command(OUTPUT ${tidewick_build_icons}/scalable/apps/app.tidewick.Tidewick.svg
+                   COMMAND ${CMAKE_COMMAND} -E copy ${tidewick_icon} ${tidewick_build_icons}/scalable/apps/
+                   DEPENDS ${tidewick_icon} VERBATIM)
+set(tidewick_icon_files ${tidewick_build_icons}/scalable/apps/app.tidewick.Tidewick.svg)
 foreach(size 16 22 24 32 48 64 128 256)
-  set(folder ${CMAKE_BINARY_DIR}/icons/${size}x${size})
+  set(folder ${tidewick_build_icons}/${size}x${size}/apps)
   add_custom_command(OUTPUT ${folder}/app.tidewick.Tidewick.png
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
                      COMMAND ${RSVG_CONVERT} --width ${size} --height ${size} --output
                              ${folder}/app.tidewick.Tidewick.png ${tidewick_icon}
                      DEPENDS ${tidewick_icon} VERBATIM)
-  list(APPEND tidewick_icon_pngs ${folder}/app.tidewick.Tidewick.png)
+  list(APPEND tidewick_icon_files ${folder}/app.tidewick.Tidewick.png)
   install(FILES ${folder}/app.tidewick.Tidewick.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-add_custom_target(tidewick_icons ALL DEPENDS ${tidewick_icon_pngs})
+add_custom_target(tidewick_icons ALL DEPENDS ${tidewick_icon_files})
+
+# The manual page, written by hand beside the usage text, compressed without a time stamp as Debian asks.
+find_program(GZIP gzip REQUIRED)
+configure_file(${PROJECT_SOURCE_DIR}/data/tidewick.1.in ${CMAKE_BINARY_DIR}/man/tidewick.1 @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/tidewick.1.gz
+                   COMMAND ${GZIP} -9 --no-name --stdout ${CMAKE_BINARY_DIR}/man/tidewick.1 > ${CMAKE_BINARY_DIR}/man/tidewick.1.gz
+                   DEPENDS ${CMAKE_BINARY_DIR}/man/tidewick.1)
+add_custom_target(tidewick_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/man/tidewick.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/man/tidewick.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -17,6 +17,8 @@ rm -rf "$run"
 mkdir -p "$run/bin" "$run/share/tidewick"
 # The program reads its service address from share/tidewick/info.json beside its own bin/ folder.
 cp "$build/bin/tidewick" "$run/bin/tidewick"
+# Its icons beside it too, which it names to the panel.
+cp -r "$build/share/icons" "$run/share/icons"
 
 headless=true
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && headless=false

@@ -36,6 +36,8 @@ class AppDelegate final : public ApplicationDelegate,
   void applicationOpened(const std::vector<std::string>& urls) override;
   /// Before launch, launching is all a toggle does; then it toggles the window.
   void toggleRequested() override;
+  /// Before launch, launching is all a refresh request does (launch fetches the tasks); then it refreshes.
+  void refreshRequested() override;
   /// Links handed to the application (a second launch forwards its links here).
   void openURLs(const std::vector<std::string>& urls);
   /// The launch sequence: menu, web view and window, first load, tray item, hot key, first refresh, timer.

@@ -43,6 +43,14 @@ void AppDelegate::toggleRequested() {
   toggle();
 }
 
+void AppDelegate::refreshRequested() {
+  if (!launched()) {
+    applicationDidFinishLaunching();
+    return;
+  }
+  refreshNow();
+}
+
 void AppDelegate::applicationDidFinishLaunching() {
   if (launched()) return;
   buildMenu();

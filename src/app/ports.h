@@ -43,6 +43,8 @@ class ApplicationDelegate {
   virtual void applicationOpened(const std::vector<std::string>& urls) = 0;
   /// A later launch asked to show or hide the window.
   virtual void toggleRequested() = 0;
+  /// A later launch asked to fetch the task list again.
+  virtual void refreshRequested() = 0;
   virtual void perform(MainMenuAction action) = 0;
 
  protected:
@@ -154,6 +156,8 @@ class StatusItem {
   virtual ~StatusItem() = default;
   virtual void setTitle(const StatusTitle& title) = 0;
   virtual void setTooltip(const std::string& tooltip) = 0;
+  /// Draws `badge` into the icon, for panels that show the icon alone; "" shows the plain icon.
+  virtual void setBadge(const std::string& badge) = 0;
   /// Replaces the whole menu with these entries.
   virtual void setMenu(const std::vector<MenuEntry>& entries) = 0;
 };

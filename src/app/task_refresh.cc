@@ -4,6 +4,7 @@
 #include "app/app_delegate.h"
 #include "tasks/cookie_header.h"
 #include "tasks/task_feed.h"
+#include "tray/status_badge.h"
 #include "tray/status_menu.h"
 
 namespace tidewick {
@@ -37,6 +38,7 @@ void AppDelegate::publish(std::vector<Task> dueTasks, std::string today) {
   tasks = std::move(dueTasks);
   todayISO = std::move(today);
   if (status) status->setTitle(statusTitle(tasks.size()));
+  if (status) status->setBadge(statusBadge(tasks.size()));
   statusMenuChanged();
 }
 

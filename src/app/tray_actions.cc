@@ -2,6 +2,7 @@
 #include "app/app_delegate.h"
 #include "tray/chat_script.h"
 #include "tray/mark_done.h"
+#include "tray/status_badge.h"
 #include "tray/status_menu.h"
 #include "web/navigation_rules.h"
 
@@ -11,6 +12,7 @@ void AppDelegate::setUpStatusItem() {
   status = ports.desktop.createStatusItem(*this);
   if (!status) return;
   status->setTitle(statusTitle(tasks.size()));
+  status->setBadge(statusBadge(tasks.size()));
   status->setTooltip(statusTooltip());
   drawStatusMenu();
 }

@@ -36,27 +36,44 @@ gboolean onRootEvent(DbusmenuMenuitem*, const gchar* name, GVariant*, guint, gpo
 
 void deleteChoice(gpointer data, GClosure*) { delete static_cast<Choice*>(data); }
 
+// Panels derive an entry's spoken name from its label by dropping the underscores the exporter doubled, so
+// "Ship_release" would be read "Shiprelease"; the accessible description is read instead when there is one. The
+// exported items mirror the menu's entries one for one; a tree that does not is left alone.
+void describeEntries(DbusmenuMenuitem* parent, const std::vector<MenuEntry>& entries) {
+  GList* children = dbusmenu_menuitem_get_children(parent);
+  if (g_list_length(children) != entries.size()) return;
+  auto entry = entries.begin();
+  for (GList* child = children; child; child = child->next, ++entry) {
+    auto* item = DBUSMENU_MENUITEM(child->data);
+    if (entry->separator) continue;
+    dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_ACCESSIBLE_DESC, entry->title.c_str());
+    if (!entry->submenu.empty()) describeEntries(item, entry->submenu);
+  }
+}
+
 }  // namespace
 
-AyatanaStatusItem::AyatanaStatusItem(StatusMenuDelegate& delegate)
+AyatanaStatusItem::AyatanaStatusItem(StatusMenuDelegate& delegate, const std::string& iconThemePath)
     : delegate(delegate),
-      indicator(app_indicator_new("app.tidewick.Tidewick", "app.tidewick.Tidewick",
-                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS)),
+      indicator(app_indicator_new("app.tidewick.Tidewick", kPlainIconName, APP_INDICATOR_CATEGORY_APPLICATION_STATUS)),
       menu(GTK_MENU(g_object_ref_sink(gtk_menu_new()))),
-      keys(gtk_accel_group_new()) {
+      keys(gtk_accel_group_new()),
+      badges(iconThemePath) {
+  // Panels look up the icon's name in the desktop's data folders, which a custom prefix is not among.
+  if (!iconThemePath.empty()) app_indicator_set_icon_theme_path(indicator.get(), iconThemePath.c_str());
   gtk_menu_set_accel_group(menu.get(), keys.get());
   app_indicator_set_status(indicator.get(), APP_INDICATOR_STATUS_ACTIVE);
   // An indicator without a menu is not shown at all.
   app_indicator_set_menu(indicator.get(), menu.get());
   // Panels that announce the menu's opening get it rebuilt from the state of that moment.
-  DbusmenuServer* server = nullptr;
+  DbusmenuServer* exported = nullptr;
   if (g_object_class_find_property(G_OBJECT_GET_CLASS(indicator.get()), "dbus-menu-server")) {
-    g_object_get(indicator.get(), "dbus-menu-server", &server, nullptr);
+    g_object_get(indicator.get(), "dbus-menu-server", &exported, nullptr);
   }
-  const ObjectPtr<DbusmenuServer> ownedServer{server};
+  server.reset(exported);
   if (!server) return;
   DbusmenuMenuitem* root = nullptr;
-  g_object_get(server, DBUSMENU_SERVER_PROP_ROOT_NODE, &root, nullptr);
+  g_object_get(server.get(), DBUSMENU_SERVER_PROP_ROOT_NODE, &root, nullptr);
   const ObjectPtr<DbusmenuMenuitem> ownedRoot{root};
   if (!root) return;
   g_signal_connect(root, DBUSMENU_MENUITEM_SIGNAL_ABOUT_TO_SHOW, G_CALLBACK(onAboutToShow), this);
@@ -67,6 +84,13 @@ AyatanaStatusItem::~AyatanaStatusItem() = default;
 
 void AyatanaStatusItem::setTitle(const StatusTitle& title) {
   app_indicator_set_label(indicator.get(), title.text.c_str(), title.widthGuide.c_str());
+}
+
+// Panels cache icons by name, so each badge has an icon of its own name; the label stays for panels that show it.
+void AyatanaStatusItem::setBadge(const std::string& badge) {
+  if (badge == shownBadge) return;
+  shownBadge = badge;
+  app_indicator_set_icon_full(indicator.get(), badges.iconFor(badge).c_str(), "Tidewick");
 }
 
 // The StatusNotifierItem protocol as exported here has no tool tip; its title is what panels show instead.
@@ -83,6 +107,11 @@ void AyatanaStatusItem::setMenu(const std::vector<MenuEntry>& entries) {
   for (GList* child = old.get(); child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
   for (const MenuEntry& entry : entries) gtk_menu_shell_append(GTK_MENU_SHELL(menu.get()), buildItem(entry));
   gtk_widget_show_all(GTK_WIDGET(menu.get()));
+  if (!server) return;
+  DbusmenuMenuitem* root = nullptr;
+  g_object_get(server.get(), DBUSMENU_SERVER_PROP_ROOT_NODE, &root, nullptr);
+  const ObjectPtr<DbusmenuMenuitem> ownedRoot{root};
+  if (root) describeEntries(root, entries);
 }
 
 GtkWidget* AyatanaStatusItem::buildItem(const MenuEntry& entry) {

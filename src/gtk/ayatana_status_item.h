@@ -3,19 +3,25 @@
 
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
+#include <libdbusmenu-glib/server.h>
+
+#include <string>
 
 #include "app/ports.h"
+#include "gtk/badge_icons.h"
 #include "handles/glib_handle.h"
 
 namespace tidewick::gtk {
 
 class AyatanaStatusItem : public StatusItem {
  public:
-  explicit AyatanaStatusItem(StatusMenuDelegate& delegate);
+  /// `iconThemePath` is <prefix>/share/icons, where panels find the icon ("" where the install has none).
+  AyatanaStatusItem(StatusMenuDelegate& delegate, const std::string& iconThemePath);
   ~AyatanaStatusItem() override;
 
   void setTitle(const StatusTitle& title) override;
   void setTooltip(const std::string& tooltip) override;
+  void setBadge(const std::string& badge) override;
   void setMenu(const std::vector<MenuEntry>& entries) override;
 
  private:
@@ -28,6 +34,10 @@ class AyatanaStatusItem : public StatusItem {
   // Holds the entries' key equivalents, which the menu shows beside their titles.
   ObjectPtr<GtkAccelGroup> keys;
   std::vector<MenuEntry> shown;
+  // The exported menu, where each entry gets its literal text as its accessible description.
+  ObjectPtr<DbusmenuServer> server;
+  BadgeIcons badges;
+  std::string shownBadge;
 };
 
 }  // namespace tidewick::gtk

@@ -141,7 +141,7 @@ std::unique_ptr<Window> GtkDesktop::createWindow(const WindowSettings& settings,
 
 std::unique_ptr<StatusItem> GtkDesktop::createStatusItem(StatusMenuDelegate& delegate) {
   // Where no panel hosts StatusNotifierItems the indicator falls back to a classic tray icon by itself.
-  return std::make_unique<AyatanaStatusItem>(delegate);
+  return std::make_unique<AyatanaStatusItem>(delegate, iconThemePath);
 }
 
 std::unique_ptr<Registration> GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {

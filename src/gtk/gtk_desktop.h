@@ -4,6 +4,8 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "app/ports.h"
 #include "gtk/gtk_window.h"
@@ -16,6 +18,9 @@ class GtkDesktop : public Desktop {
   /// `engine` is the rendering choice made at start, with the engine switches that programs opened from here must
   /// not inherit.
   GtkDesktop(GtkApplication* application, EngineEnvironment engine);
+
+  /// Where the install keeps its icons (<prefix>/share/icons), named to panels for the tray item.
+  void setIconThemePath(std::string path) { iconThemePath = std::move(path); }
 
   /// The main window once launch has made it, for dialogs that stand above it.
   GtkMainWindow* mainWindow() { return window; }
@@ -34,6 +39,7 @@ class GtkDesktop : public Desktop {
   GtkApplication* application;
   EngineEnvironment engine;
   GtkMainWindow* window = nullptr;
+  std::string iconThemePath;
 };
 
 }  // namespace tidewick::gtk

@@ -39,6 +39,14 @@ std::string infoJsonPath(const std::string& executable) {
   return canonical.get();
 }
 
+// <prefix>/share/icons beside <prefix>/bin, as installed and in the build tree; "" where the icons are not there.
+std::string iconThemePath(const std::string& executable) {
+  GCharPtr binDirectory{g_path_get_dirname(executable.c_str())};
+  GCharPtr icons{g_build_filename(binDirectory.get(), "..", "share", "icons", nullptr)};
+  GCharPtr canonical{g_canonicalize_filename(icons.get(), nullptr)};
+  return g_file_test(canonical.get(), G_FILE_TEST_IS_DIR) ? canonical.get() : "";
+}
+
 std::optional<std::string> readConfiguredBaseUrl(const std::string& infoPath) {
   gchar* contents = nullptr;
   gsize length = 0;
@@ -65,17 +73,32 @@ void onToggle(GSimpleAction*, GVariant*, gpointer delegate) {
   static_cast<ApplicationDelegate*>(delegate)->toggleRequested();
 }
 
-// Hands "--toggle" (and any links beside it) to the instance already running. False when this process is the
-// first instance, or has no session bus: it then starts as usual.
-bool forwardToggle(GApplication* application, const std::vector<std::string>& forwarded) {
+// "--refresh" from a second launch (the launcher's "Refresh Tasks" action).
+void onRefresh(GSimpleAction*, GVariant*, gpointer delegate) {
+  static_cast<ApplicationDelegate*>(delegate)->refreshRequested();
+}
+
+void addAction(GtkApplication* application, std::string_view name, GCallback activated, gpointer delegate) {
+  const std::string actionName(name);
+  const ObjectPtr<GSimpleAction> action{g_simple_action_new(actionName.c_str(), nullptr)};
+  g_signal_connect(action.get(), "activate", activated, delegate);
+  g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action.get()));
+}
+
+// Hands the requested actions (and any links beside them) to the instance already running. False when this process
+// is the first instance, or has no session bus: it then starts as usual, and launching serves the request.
+bool forwardActions(GApplication* application, const std::vector<std::string_view>& actions,
+                    const std::vector<std::string>& forwarded) {
   GError* error = nullptr;
   if (!g_application_register(application, nullptr, &error)) {
     const ErrorPtr dropped{error};
     return false;
   }
   if (!g_application_get_is_remote(application)) return false;
-  const std::string action(kToggleAction);
-  g_action_group_activate_action(G_ACTION_GROUP(application), action.c_str(), nullptr);
+  for (const std::string_view name : actions) {
+    const std::string action(name);
+    g_action_group_activate_action(G_ACTION_GROUP(application), action.c_str(), nullptr);
+  }
   std::vector<ObjectPtr<GFile>> links;
   std::vector<GFile*> files;
   for (std::size_t i = 1; i < forwarded.size(); ++i) {
@@ -133,6 +156,7 @@ int main(int argc, char** argv) {
   gtk_window_set_default_icon_name("app.tidewick.Tidewick");
   // The controller and its platform live until the process ends; nothing is torn down before exit.
   auto* desktop = new gtk::GtkDesktop(application, std::move(engine));
+  desktop->setIconThemePath(iconThemePath(executable));
   auto* dialogs = new gtk::GtkDialogs(*desktop);
   auto* mainQueue = new gtk::GLibMainQueue();
   auto* http = new gtk::SoupHttpClient();
@@ -143,15 +167,14 @@ int main(int argc, char** argv) {
   auto* applicationDelegate = static_cast<ApplicationDelegate*>(controller);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), applicationDelegate);
   g_signal_connect(application, "open", G_CALLBACK(onOpen), applicationDelegate);
-  const std::string toggleName(kToggleAction);
-  const ObjectPtr<GSimpleAction> toggle{g_simple_action_new(toggleName.c_str(), nullptr)};
-  g_signal_connect(toggle.get(), "activate", G_CALLBACK(onToggle), applicationDelegate);
-  g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(toggle.get()));
+  addAction(application, kToggleAction, G_CALLBACK(onToggle), applicationDelegate);
+  addAction(application, kRefreshAction, G_CALLBACK(onRefresh), applicationDelegate);
 
   // GApplication rejects options it does not know, "--snapshot" among them.
   const std::vector<std::string> forwarded = applicationArguments(arguments);
   int status = 0;
-  if (!commandLine.toggle || !forwardToggle(G_APPLICATION(application), forwarded)) {
+  const std::vector<std::string_view> actions = forwardedActions(commandLine);
+  if (actions.empty() || !forwardActions(G_APPLICATION(application), actions, forwarded)) {
     std::vector<char*> forwardedArgv;
     for (const std::string& argument : forwarded) forwardedArgv.push_back(const_cast<char*>(argument.c_str()));
     forwardedArgv.push_back(nullptr);

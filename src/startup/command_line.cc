@@ -13,9 +13,20 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
       line.toggle = true;
       continue;
     }
+    if (i > 0 && args[i] == kRefreshSwitch) {
+      line.refresh = true;
+      continue;
+    }
     line.arguments.push_back(args[i]);
   }
   return line;
+}
+
+std::vector<std::string_view> forwardedActions(const CommandLine& line) {
+  std::vector<std::string_view> actions;
+  if (line.toggle) actions.push_back(kToggleAction);
+  if (line.refresh) actions.push_back(kRefreshAction);
+  return actions;
 }
 
 std::optional<std::string> snapshotPath(const std::vector<std::string>& args) {
@@ -57,7 +68,8 @@ CommandLineRequest commandLineRequest(const std::vector<std::string>& args) {
 
 std::string usageText(std::string_view infoJsonPath) {
   std::string text =
-      "Usage: tidewick [--toggle] [--snapshot <path>] [tidewick://join/<code>]\n"
+      "Usage: tidewick [--toggle] [--refresh] [--snapshot <path>]\n"
+      "                [tidewick://join/<code>]\n"
       "       tidewick --help | --version\n"
       "\n"
       "The Tidewick assistant's web app in a window, and today's tasks in the tray.\n"
@@ -70,6 +82,8 @@ std::string usageText(std::string_view infoJsonPath) {
       "Options:\n"
       "  --toggle           show or hide the window of the Tidewick already running\n"
       "                     (bind it to a key in the desktop's keyboard settings)\n"
+      "  --refresh          fetch today's tasks again in the Tidewick already running\n"
+      "                     (or start Tidewick, which fetches them as it starts)\n"
       "  --snapshot <path>  write a PNG of the page to <path> three seconds after\n"
       "                     every finished page load\n"
       "  --help             print this help and exit\n"

@@ -1,4 +1,4 @@
-// The command line: the toggle and snapshot switches, help and version, and what GApplication may see.
+// The command line: the toggle, refresh and snapshot switches, help and version, and what GApplication may see.
 #pragma once
 
 #include <optional>
@@ -12,18 +12,25 @@ inline constexpr std::string_view kSnapshotSwitch = "--snapshot";
 inline constexpr std::string_view kHelpSwitch = "--help";
 inline constexpr std::string_view kVersionSwitch = "--version";
 inline constexpr std::string_view kToggleSwitch = "--toggle";
+inline constexpr std::string_view kRefreshSwitch = "--refresh";
 
-/// The command line once "--toggle" is taken out: whether it was there (exactly, anywhere, any number of times),
-/// and every other argument in order, the program path first. The rest of the rules read only `arguments`, so
-/// "--toggle" is never a link nor the value of another switch.
+/// The command line once "--toggle" and "--refresh" are taken out: whether each was there (exactly, anywhere, any
+/// number of times), and every other argument in order, the program path first. The rest of the rules read only
+/// `arguments`, so neither switch is ever a link nor the value of another switch.
 struct CommandLine {
   bool toggle = false;
+  bool refresh = false;
   std::vector<std::string> arguments;
 };
 CommandLine readCommandLine(const std::vector<std::string>& args);
 
-/// The name of the application action that "--toggle" runs in the instance already running.
+/// The names of the application actions that "--toggle" and "--refresh" run in the instance already running.
 inline constexpr std::string_view kToggleAction = "toggle";
+inline constexpr std::string_view kRefreshAction = "refresh";
+
+/// The actions a launch hands to the instance already running, in the order they run: the toggle, then the
+/// refresh. None for a plain launch, which activates the running instance instead.
+std::vector<std::string_view> forwardedActions(const CommandLine& line);
 
 /// The argument after the first exact "--snapshot", unchanged (it may itself start with "--"). Nothing when the
 /// switch is absent or is the last argument. `args` is the whole argument list, the program path first.

@@ -43,6 +43,7 @@ TEST_F(ControllerTest, StartUpEventsLaunchOnceThenAct) {
   const Event activated = [](AppDelegate& app) { app.applicationActivated(); };
   const Event opened = [](AppDelegate& app) { app.applicationOpened({"tidewick://join/ABCDEFGHIJ"}); };
   const Event toggled = [](AppDelegate& app) { app.toggleRequested(); };
+  const Event refreshed = [](AppDelegate& app) { app.refreshRequested(); };
   const std::string home = std::string("web.load ") + kHome;
   const std::string join = "web.load http://127.0.0.1:8731/join/ABCDEFGHIJ";
   const Row rows[] = {
@@ -58,6 +59,13 @@ TEST_F(ControllerTest, StartUpEventsLaunchOnceThenAct) {
        toggled,
        {"window.hideApplication"}},
       {"activated, then toggled", activated, home.c_str(), toggled, {"window.hideApplication"}},
+      // The first refresh of launch serves the request; a later one fetches the tasks without touching the window.
+      {"refresh asked before launch: launching is all it does; a later one refreshes",
+       refreshed,
+       home.c_str(),
+       refreshed,
+       {"web.cookies"}},
+      {"activated, then a refresh asked", activated, home.c_str(), refreshed, {"web.cookies"}},
   };
   for (const auto& [name, first, firstLoad, later, afterLaunch] : rows) {
     platform.log.clear();

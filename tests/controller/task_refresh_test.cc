@@ -37,11 +37,13 @@ TEST_F(TaskFeedControllerTest, SuccessDecodesOnTheWorkerAndPublishesOnTheMainLoo
   platform.worker.runJobs();
   EXPECT_TRUE(controller->currentTasks().empty()) << "the worker does not publish itself";
   EXPECT_EQ(status().title, "✦");
+  EXPECT_EQ(status().badges, std::vector<std::string>{""}) << "launch draws the plain icon; the worker draws nothing";
   ASSERT_EQ(platform.mainQueue.posted.size(), 1u);
   platform.mainQueue.runPending();
   EXPECT_EQ(taskIds(), (std::vector<std::string>{"c", "b"}));
   EXPECT_EQ(controller->currentToday(), "2026-12-16");
   EXPECT_EQ(status().title, "✦ 2");
+  EXPECT_EQ(status().badges, (std::vector<std::string>{"", "2"})) << "the icon's badge follows the count";
   ASSERT_GE(status().menu.size(), 3u) << "the tray menu follows the new list";
   EXPECT_NE(entryTitled(status().menu, "Today: 2 tasks"), nullptr);
   EXPECT_NE(entryTitled(status().menu, "1. Urgent  (late)"), nullptr);
@@ -69,6 +71,7 @@ TEST_F(TaskFeedControllerTest, FailuresKeepThePublishedState) {
     EXPECT_EQ(controller->currentTasks(), before) << name;
     EXPECT_EQ(controller->currentToday(), "2026-12-16") << name;
     EXPECT_EQ(status().title, "✦ 2") << name;
+    EXPECT_EQ(status().badges.back(), "2") << name;
   }
 }
 
@@ -78,6 +81,7 @@ TEST_F(TaskFeedControllerTest, EmptyListIsASuccess) {
   EXPECT_TRUE(controller->currentTasks().empty());
   EXPECT_EQ(controller->currentToday(), "2026-12-17");
   EXPECT_EQ(status().title, "✦");
+  EXPECT_EQ(status().badges.back(), "") << "back to the plain icon";
   EXPECT_NE(entryTitled(status().menu, "Today: nothing due 🎉"), nullptr);
   EXPECT_EQ(entryTitled(status().menu, "1. Urgent  (late)"), nullptr);
 }

@@ -19,6 +19,9 @@ ICON = "app.tidewick.Tidewick"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 INSTALLED = Path("/usr/bin/tidewick")
 INFO_JSON = Path("/usr/share/tidewick/info.json")
+MANUAL = Path("/usr/share/man/man1/tidewick.1.gz")
+# The launcher's actions that docks and menus offer: (id, name, switch).
+ACTIONS = [("toggle", "Show or Hide Tidewick", "--toggle"), ("refresh", "Refresh Tasks", "--refresh")]
 SUDO = [] if os.geteuid() == 0 else ["sudo", "-n"]
 APT = SUDO + ["env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-o", "DPkg::Lock::Timeout=600", "-y", "-q"]
 WORK = Path(tempfile.mkdtemp(prefix="tidewick-package-"))
@@ -52,13 +55,13 @@ def remove_package():
     command(*APT, "remove", PACKAGE)
 
 
-def desktop_entry(path):
-    """The [Desktop Entry] group as a dict."""
+def desktop_entry(path, wanted="Desktop Entry"):
+    """A group of the entry, [Desktop Entry] unless told, as a dict."""
     entry, group = {}, None
     for line in Path(path).read_text().splitlines():
         if line.startswith("["):
             group = line
-        elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
+        elif group == f"[{wanted}]" and "=" in line and not line.startswith("#"):
             key, value = line.split("=", 1)
             entry[key] = value
     return entry
@@ -102,13 +105,19 @@ def package_is_valid_and_lint_free():
     root = WORK / "contents"
     command("dpkg-deb", "-x", str(deb), str(root))
     desktop = root / "usr/share/applications" / DESKTOP_ID
+    # Not even a hint: one main category, so menus list the program once.
     result = command("desktop-file-validate", str(desktop), ok=False)
-    check(result.returncode == 0 and "error:" not in result.stdout, f"desktop-file-validate: {result.stdout}")
+    check(result.returncode == 0 and not result.stdout.strip(), f"desktop-file-validate: {result.stdout}")
     entry = desktop_entry(desktop)
     exec_argv = entry["Exec"].split()
     check(exec_argv == [f'"{INSTALLED}"', "%u"], f"Exec={entry['Exec']}")
     check("x-scheme-handler/tidewick" in entry["MimeType"].split(";"), f"MimeType={entry['MimeType']}")
     check(entry["Icon"] == ICON, f"Icon={entry['Icon']}")
+    check(entry["Actions"] == "".join(f"{action};" for action, _, _ in ACTIONS), f"Actions={entry['Actions']}")
+    for action, name, switch in ACTIONS:
+        group = desktop_entry(desktop, f"Desktop Action {action}")
+        check(group.get("Name") == name, f"action {action}: Name={group.get('Name')}")
+        check(group.get("Exec") == f'"{INSTALLED}" {switch}', f"action {action}: Exec={group.get('Exec')}")
 
     metainfo = root / "usr/share/metainfo" / f"{ICON}.metainfo.xml"
     result = command("appstreamcli", "validate", "--no-net", str(metainfo), ok=False)
@@ -134,9 +143,13 @@ def package_is_valid_and_lint_free():
     check((root / "usr/share/tidewick/info.json").read_bytes() == (BUILD / "share/tidewick/info.json").read_bytes(),
           "the packaged info.json is not the build's")
 
-    result = command("lintian", "--fail-on", "error", str(deb), ok=False, timeout=600)
+    manual = root / MANUAL.relative_to("/")
+    check(manual.read_bytes()[:2] == b"\x1f\x8b", f"{MANUAL} is not compressed")
+
+    result = command("lintian", "--fail-on", "error,warning", str(deb), ok=False, timeout=600)
     print("lintian: " + (result.stdout.strip().replace("\n", "\nlintian: ") or "clean"), flush=True)
-    check(result.returncode == 0, "lintian reports errors")
+    check(result.returncode == 0 and not re.search(r"^[EW]: ", result.stdout, re.MULTILINE),
+          "lintian reports errors or warnings")
 
 
 def installed_package_serves_the_desktop_and_leaves_nothing():
@@ -159,7 +172,7 @@ def installed_package_serves_the_desktop_and_leaves_nothing():
         expected = [INSTALLED, INFO_JSON, Path("/usr/share/applications") / DESKTOP_ID,
                     Path("/usr/share/metainfo") / f"{ICON}.metainfo.xml",
                     Path("/usr/share/icons/hicolor/scalable/apps") / f"{ICON}.svg",
-                    Path("/usr/share/doc/tidewick/copyright"), Path("/usr/share/doc/tidewick/changelog.gz")]
+                    Path("/usr/share/doc/tidewick/copyright"), Path("/usr/share/doc/tidewick/changelog.gz"), MANUAL]
         expected += [Path(f"/usr/share/icons/hicolor/{s}x{s}/apps/{ICON}.png") for s in ICON_SIZES]
         for path in expected:
             check(str(path) in files and path.is_file(), f"{path} is not installed")
@@ -171,9 +184,18 @@ def installed_package_serves_the_desktop_and_leaves_nothing():
               f"--version: {version.stdout!r} {version.stderr!r}")
         usage = command(str(INSTALLED), "--help", env=bare_environment())
         check(not usage.stderr, f"--help wrote errors: {usage.stderr!r}")
-        for text in ("--snapshot <path>", "--toggle", "--help", "--version", "tidewick://join/<code>",
+        for text in ("--snapshot <path>", "--toggle", "--refresh", "--help", "--version", "tidewick://join/<code>",
                      f"\n    {INFO_JSON}\n"):
             check(text in usage.stdout, f"--help does not mention {text!r}:\n{usage.stdout}")
+        # `man tidewick` finds the page and it describes every option --help lists, the link form and the file.
+        options = re.findall(r"^  (--[a-z]+)", usage.stdout, re.MULTILINE)
+        check(len(options) >= 5, f"options read from --help: {options}")
+        page = command("man", "tidewick", env=bare_environment(MANWIDTH="80")).stdout
+        for option in options:
+            check(re.search(r"^ {7}" + re.escape(option) + r"\b", page, re.MULTILINE),
+                  f"the manual page has no entry for {option}:\n{page}")
+        for text in ("tidewick://join/", str(INFO_JSON)):
+            check(text in page, f"the manual page does not mention {text}:\n{page}")
 
         # The installed program, copied into a prefix whose info.json names the demo service: it reads the
         # document beside its own bin/, ignores a switch it does not know, and takes its snapshot.

@@ -73,6 +73,10 @@ def headless_run_shows_the_signed_in_app_and_the_tray():
         check(band >= 1000, f"the signed-in app's band is not in the snapshot ({band} pixels)")
         check(edge >= 300, f"the chat view is not in the snapshot ({edge} pixels)")
 
+        # The program names the icons beside its bin/ to the panel; the run folder has them, as an install does.
+        icon = RUN_DIR / "share" / "icons" / "hicolor" / "scalable" / "apps" / "app.tidewick.Tidewick.svg"
+        check(icon.is_file(), f"{icon} is missing")
+
         check("The tray item, as a panel shows it:" in out, f"no tray listing in {out}")
         listing = out[out.index("The tray item, as a panel shows it:") + 1:]
         check(listing == expected_listing(), "the listing differs:\n" + "\n".join(listing))

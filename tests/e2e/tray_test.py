@@ -10,7 +10,8 @@ from pathlib import Path
 
 from gi.repository import Gio, GLib
 
-from harness import Session, check, run, settle, wait_for
+from harness import BUILD, Session, check, run, settle, wait_for
+from harness.png import png_colour_count, png_facts
 from harness.sni_watcher import Watcher
 from harness.tray import (DUE_TASKS, TASK_ACTIONS, TRICKY_TITLE, chat_request, choose, choose_task_action,
                           entry_labelled, signed_in, task_entry, tray_item)
@@ -18,6 +19,30 @@ from harness.tray import (DUE_TASKS, TASK_ACTIONS, TRICKY_TITLE, chat_request, c
 FIXED_ENTRIES = ["---", "Open Tidewick  (Alt+Space)", "Refresh tasks", "Open at login", "---", "Quit Tidewick"]
 TOOLTIP = "Tidewick: today's tasks (Alt+Space opens the app)"
 AUTOSTART_NAME = "app.tidewick.Tidewick.desktop"
+ICON_NAME = "app.tidewick.Tidewick"
+BADGE_RED = (0xD9, 0x30, 0x25)  # the badge's fill, a colour the plain drawing does not have
+
+
+def due_document(titles):
+    return json.dumps({"today": "2026-12-16", "tasks": [{"id": f"t{i}", "title": title, "date": "2026-12-16"}
+                                                         for i, title in enumerate(titles)]})
+
+
+def all_entries(menu):
+    """Every entry of the menu and its submenus, depth first."""
+    for entry in menu.shown():
+        yield entry
+        yield from all_entries(entry)
+
+
+def check_descriptions(menu):
+    """Every entry but the separators carries its literal text as its accessible description."""
+    for entry in all_entries(menu):
+        if entry.separator:
+            check("accessible-desc" not in entry.props, f"a separator has a description: {entry.props!r}")
+        else:
+            description = entry.props.get("accessible-desc")
+            check(description == entry.text, f"{entry.label!r} is described as {description!r}")
 
 
 def expected_menu(tasks):
@@ -70,6 +95,10 @@ def titles_show_literally(watcher):
         menu = item.layout()
         for label in expected:
             entry_labelled(menu, label)
+        # A screen reader reads the description where the label would lose its underscores.
+        check_descriptions(menu)
+        check(entry_labelled(menu, expected[0]).props.get("accessible-desc") == "1. snake_case _x_",
+              f"described as {entry_labelled(menu, expected[0]).props.get('accessible-desc')!r}")
 
 
 def mark_done_removes_the_task(watcher):
@@ -257,8 +286,104 @@ def menu_moments(watcher):
         check(exec_line == f'"{session.root}/installed/bin/tidewick"', f"Exec={exec_line}")
 
 
+def tray_icon_shows_the_count(watcher):
+    """Panels that draw the icon alone see the count in it: each count names an icon of its own, drawn with the
+    badge into a folder of the program's under the runtime folder, old ones removed; at zero the plain icon, which
+    the item's icon theme path holds. Menus rebuilt on the way keep their descriptions."""
+    with Session(home_query="e2e=signin", tasks=due_document(["Ship_release", "Two"])) as session:
+        item = tray_item(watcher, session)
+        settle("the label", item.label, "✦ 2")
+        theme = item.prop("IconThemePath")
+        check(Path(theme) == (session.program.parent.parent / "share" / "icons").resolve(),
+              f"icon theme path {theme!r}")
+        runtime = Path(session.env["XDG_RUNTIME_DIR"])
+
+        def badge_icon(count_name):
+            name = str(runtime / "tidewick" / "tray-icons" / f"{ICON_NAME}-badge-{count_name}.png")
+            settle("the icon to carry the count", lambda: item.prop("IconName"), name)
+            width, height, colours = png_facts(name)
+            check(width == height >= 22 and colours > 1, f"{name} is {width}x{height}, {colours} colours")
+            check(png_colour_count(name, BADGE_RED) > width, f"{name} has no badge")
+            return Path(name)
+
+        def badge_icons():
+            return sorted((runtime / "tidewick" / "tray-icons").glob(f"{ICON_NAME}-badge-*"))
+
+        two = badge_icon("2")
+        check_descriptions(item.layout())
+        check(entry_labelled(item.layout(), "1. Ship__release").props.get("accessible-desc") == "1. Ship_release",
+              "the task entry is not described by its literal title")
+
+        session.tasks_file.write_text(due_document(["One_more"]))
+        choose(item, "Refresh tasks")
+        settle("the label to follow", item.label, "✦ 1")
+        one = badge_icon("1")
+        check(badge_icons() == sorted([one, two]), f"badge icons {badge_icons()}: the shown and the previous one")
+        check_descriptions(item.layout(about_to_show=False))
+
+        session.tasks_file.write_text(due_document([f"Task {n}" for n in range(120)]))
+        choose(item, "Refresh tasks")
+        settle("the label to follow", item.label, "✦ 120")
+        many = badge_icon("99plus")
+        settle("the older badge icons to go", badge_icons, sorted([one, many]))
+
+        session.tasks_file.write_text(due_document([]))
+        choose(item, "Refresh tasks")
+        settle("the label to follow", item.label, "✦")
+        settle("the plain icon at zero", lambda: item.prop("IconName"), ICON_NAME)
+        found = [path for path in Path(theme).glob(f"hicolor/*/apps/{ICON_NAME}.*") if path.suffix in (".png", ".svg")]
+        check(any(path.parent.parent.name == "scalable" for path in found), f"no scalable icon in {theme}: {found}")
+        settle("only the last badge icon to stay", badge_icons, [many])
+        check_descriptions(item.layout())
+
+
+def launcher_actions_toggle_and_refresh(watcher):
+    """The installed launcher's actions, run as a dock runs them, reach the running program: one shows or hides
+    its window, the other fetches the tasks now."""
+    with Session(home_query="e2e=signin", tasks=due_document(["First", "Second"])) as session:
+        installed = session.root / "installed"
+        result = subprocess.run(["cmake", "--install", str(BUILD), "--prefix", str(installed)],
+                                capture_output=True, text=True, timeout=300)
+        check(result.returncode == 0, f"cmake --install failed: {result.stdout}{result.stderr}")
+        entry = installed / "share" / "applications" / AUTOSTART_NAME
+        info = Gio.DesktopAppInfo.new_from_filename(str(entry))
+        check(info is not None, "the installed launcher is not a valid desktop entry")
+        check(info.list_actions() == ["toggle", "refresh"], f"actions {info.list_actions()}")
+        names = {action: info.get_action_name(action) for action in info.list_actions()}
+        check(names == {"toggle": "Show or Hide Tidewick", "refresh": "Refresh Tasks"}, f"action names {names}")
+        keys = GLib.KeyFile()
+        keys.load_from_file(str(entry), GLib.KeyFileFlags.NONE)
+
+        def run_action(action):
+            argv = GLib.shell_parse_argv(keys.get_string(f"Desktop Action {action}", "Exec"))[1]
+            check(Path(argv[0]) == installed / "bin" / "tidewick", f"{action} runs {argv!r}")
+            started = subprocess.run(argv, env=session.env, capture_output=True, text=True, timeout=30,
+                                     cwd=session.root)
+            check(started.returncode == 0, f"{action} failed: {started.stderr}")
+
+        item = tray_item(watcher, session)
+        settle("the label", item.label, "✦ 2")
+        window = session.main_window()
+
+        # The refresh comes now, not with the next timer tick minutes later, and leaves the window alone.
+        session.activate(window)
+        fetched = len(session.requests("GET", "/api/tasks"))
+        session.tasks_file.write_text(due_document(["Only"]))
+        run_action("refresh")
+        settle("the refresh to count the new list", item.label, "✦ 1")
+        check(len(session.requests("GET", "/api/tasks")) == fetched + 1, "not one fetch for one refresh")
+        check(window in session.visible_windows(), "the refresh hid the window")
+
+        run_action("toggle")
+        wait_for("the toggle action to hide the window", lambda: window not in session.visible_windows())
+        run_action("toggle")
+        wait_for("the toggle action to show the window", lambda: window in session.visible_windows())
+        check(session.app.poll() is None, "the first instance ended")
+
+
 if __name__ == "__main__":
     # One watcher for all: it owns its name before the first program starts, as a panel would.
     run([signing_in_shows_count_and_ordered_menu, titles_show_literally, mark_done_removes_the_task,
          go_types_the_request_into_the_chat, crashed_page_comes_back_and_the_tray_keeps_working,
-         alt_space_hides_and_shows, open_at_login_writes_and_removes_the_entry, menu_moments], Watcher())
+         alt_space_hides_and_shows, open_at_login_writes_and_removes_the_entry, menu_moments,
+         tray_icon_shows_the_count, launcher_actions_toggle_and_refresh], Watcher())

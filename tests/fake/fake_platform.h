@@ -112,6 +112,7 @@ class FakeStatusItem : public StatusItem {
     titleGuide = shown.widthGuide;
   }
   void setTooltip(const std::string& text) override { tooltip = text; }
+  void setBadge(const std::string& shown) override { badges.push_back(shown); }
   void setMenu(const std::vector<MenuEntry>& entries) override {
     log.push_back("status.menu");
     menu = entries;
@@ -121,6 +122,8 @@ class FakeStatusItem : public StatusItem {
   std::string title;
   std::string titleGuide;
   std::string tooltip;
+  /// Every badge drawn, in order.
+  std::vector<std::string> badges;
   std::vector<MenuEntry> menu;
 };
 

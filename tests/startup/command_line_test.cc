@@ -101,6 +101,7 @@ TEST(UsageTextTest, NamesSwitchesLinkFormAndConfiguration) {
   const Row rows[] = {
       {"snapshot switch", "--snapshot <path>"},
       {"toggle switch", "--toggle "},
+      {"refresh switch", "--refresh "},
       {"help switch", "--help"},
       {"version switch", "--version"},
       {"join link form", "tidewick://join/<code>"},
@@ -128,36 +129,78 @@ TEST(VersionTextTest, IsNameAndVersionOnOneLine) {
   EXPECT_EQ(versionText("2.13.4"), "tidewick 2.13.4\n");
 }
 
-// "--toggle" leaves the command line before anything else reads it.
-TEST(ReadCommandLineTest, TakesOutTheToggleSwitch) {
+// "--toggle" and "--refresh" leave the command line before anything else reads it.
+TEST(ReadCommandLineTest, TakesOutTheToggleAndRefreshSwitches) {
   struct Row {
     const char* name;
     Args args;
     bool toggle;
+    bool refresh;
     Args rest;
   };
   const Row rows[] = {
-      {"program only", {"tidewick"}, false, {"tidewick"}},
-      {"toggle alone", {"tidewick", "--toggle"}, true, {"tidewick"}},
-      {"toggle given twice", {"tidewick", "--toggle", "--toggle"}, true, {"tidewick"}},
+      {"program only", {"tidewick"}, false, false, {"tidewick"}},
+      {"toggle alone", {"tidewick", "--toggle"}, true, false, {"tidewick"}},
+      {"toggle given twice", {"tidewick", "--toggle", "--toggle"}, true, false, {"tidewick"}},
+      {"refresh alone", {"tidewick", "--refresh"}, false, true, {"tidewick"}},
+      {"refresh given twice", {"tidewick", "--refresh", "--refresh"}, false, true, {"tidewick"}},
+      {"both, either order", {"tidewick", "--refresh", "--toggle"}, true, true, {"tidewick"}},
       {"link kept in place",
        {"tidewick", "--toggle", "tidewick://join/ABCDEFGHIJ"},
+       true,
+       false,
+       {"tidewick", "tidewick://join/ABCDEFGHIJ"}},
+      {"link kept beside refresh",
+       {"tidewick", "tidewick://join/ABCDEFGHIJ", "--refresh"},
+       false,
        true,
        {"tidewick", "tidewick://join/ABCDEFGHIJ"}},
       {"not the snapshot's value",
        {"tidewick", "--snapshot", "--toggle", "x.png"},
        true,
+       false,
        {"tidewick", "--snapshot", "x.png"}},
-      {"equals form is another option", {"tidewick", "--toggle=1"}, false, {"tidewick", "--toggle=1"}},
-      {"letter case counts", {"tidewick", "--Toggle"}, false, {"tidewick", "--Toggle"}},
-      {"single dash is another option", {"tidewick", "-toggle"}, false, {"tidewick", "-toggle"}},
-      {"program path is never the switch", {"--toggle"}, false, {"--toggle"}},
-      {"empty list", {}, false, {}},
+      {"refresh is not the snapshot's value either",
+       {"tidewick", "--snapshot", "--refresh", "x.png"},
+       false,
+       true,
+       {"tidewick", "--snapshot", "x.png"}},
+      {"equals form is another option", {"tidewick", "--toggle=1"}, false, false, {"tidewick", "--toggle=1"}},
+      {"refresh's equals form too", {"tidewick", "--refresh=now"}, false, false, {"tidewick", "--refresh=now"}},
+      {"letter case counts", {"tidewick", "--Toggle"}, false, false, {"tidewick", "--Toggle"}},
+      {"letter case counts for refresh", {"tidewick", "--REFRESH"}, false, false, {"tidewick", "--REFRESH"}},
+      {"single dash is another option", {"tidewick", "-toggle"}, false, false, {"tidewick", "-toggle"}},
+      {"program path is never the switch", {"--toggle"}, false, false, {"--toggle"}},
+      {"program path is never refresh", {"--refresh"}, false, false, {"--refresh"}},
+      {"empty list", {}, false, false, {}},
   };
-  for (const auto& [name, args, toggle, rest] : rows) {
+  for (const auto& [name, args, toggle, refresh, rest] : rows) {
     const CommandLine line = readCommandLine(args);
     EXPECT_EQ(line.toggle, toggle) << name;
+    EXPECT_EQ(line.refresh, refresh) << name;
     EXPECT_EQ(line.arguments, rest) << name;
+  }
+}
+
+// What a second launch asks of the running instance: nothing for a plain launch (it activates instead), and the
+// toggle before the refresh whatever order the switches came in.
+TEST(ForwardedActionsTest, ToggleThenRefresh) {
+  using Actions = std::vector<std::string_view>;
+  struct Row {
+    const char* name;
+    Args args;
+    Actions actions;
+  };
+  const Row rows[] = {
+      {"plain launch", {"tidewick"}, {}},
+      {"link only", {"tidewick", "tidewick://join/ABCDEFGHIJ"}, {}},
+      {"toggle", {"tidewick", "--toggle"}, {"toggle"}},
+      {"refresh", {"tidewick", "--refresh"}, {"refresh"}},
+      {"both", {"tidewick", "--refresh", "--toggle", "--refresh"}, {"toggle", "refresh"}},
+      {"help and version are no actions", {"tidewick", "--help", "--version"}, {}},
+  };
+  for (const auto& [name, args, actions] : rows) {
+    EXPECT_EQ(forwardedActions(readCommandLine(args)), actions) << name;
   }
 }
 

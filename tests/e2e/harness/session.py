@@ -249,6 +249,12 @@ class Session:
         (prefix / "share" / "tidewick").mkdir(parents=True)
         self.program = prefix / "bin" / "tidewick"
         shutil.copy2(self.source_program, self.program)
+        # The program's own icons, as an install lays them out beside bin/ (the build tree has the same shape).
+        source_icons = self.source_program.parent.parent / "share" / "icons"
+        for icon in source_icons.glob("hicolor/*/apps/app.tidewick.Tidewick.*"):
+            target = prefix / "share" / "icons" / icon.relative_to(source_icons)
+            target.parent.mkdir(parents=True, exist_ok=True)
+            shutil.copy2(icon, target)
         self._write_home(self.base + self.home_path + (("?" + self.home_query) if self.home_query else ""))
 
     def _write_home(self, home):
