@@ -38,6 +38,8 @@ void AppDelegate::publish(std::vector<Task> dueTasks, std::string today) {
   todayISO = std::move(today);
   if (status) status->setTitle(statusTitle(tasks.size()));
   statusMenuChanged();
+  const std::optional<LauncherCount> count = launcherBadge.published(tasks.size());
+  if (count && launcherEntry) launcherEntry->setCount(*count);
 }
 
 }  // namespace tidewick

@@ -17,6 +17,7 @@ class AyatanaStatusItem : public StatusItem {
   void setTitle(const StatusTitle& title) override;
   void setTooltip(const std::string& tooltip) override;
   void setMenu(const std::vector<MenuEntry>& entries) override;
+  void watchConnection(TrayHostDelegate& delegate) override;
 
  private:
   GtkWidget* buildItem(const MenuEntry& entry);
@@ -28,6 +29,7 @@ class AyatanaStatusItem : public StatusItem {
   // Holds the entries' key equivalents, which the menu shows beside their titles.
   ObjectPtr<GtkAccelGroup> keys;
   std::vector<MenuEntry> shown;
+  gulong connectionWatch = 0;
 };
 
 }  // namespace tidewick::gtk
