@@ -138,6 +138,29 @@ def a_panel_takes_the_menu_and_gives_it_back(dock, _):
             settle("the header", lambda: header(session), f"Today: {len(DUE_TASKS)} tasks")
 
 
+def a_watcher_without_a_host_leaves_the_menu(dock, _):
+    """A watcher whose hosts are gone (a panel stopped, its watcher left running) shows nothing: the item
+    registers with it, and the Tasks menu stays until the watcher says a host registered; it comes back when the
+    watcher says the host left."""
+    with Session(home_query="e2e=signin", prepare=with_accessibility) as session:
+        settle("the Tasks menu", lambda: menu_titles(session.app.pid), WITH_TASKS)
+        with Watcher(host_registered=False) as watcher:
+            tray_item(watcher, session)
+            wait_for("the program to ask the watcher about hosts", watcher.host_questions)
+            # Item registered and answer given; two more trips through the window's accessible tree let a wrong
+            # move show.
+            for _ in range(2):
+                check(menu_titles(session.app.pid) == WITH_TASKS, "the menu left for a watcher without a host")
+            watcher.set_host_registered(True)
+            settle("the Tasks menu to go as a host registers", lambda: menu_titles(session.app.pid), MAIN_MENUS)
+            watcher.set_host_registered(False)
+            settle("the Tasks menu to come back as the host leaves", lambda: menu_titles(session.app.pid),
+                   WITH_TASKS)
+            watcher.set_host_registered(True)
+            settle("the Tasks menu to go again", lambda: menu_titles(session.app.pid), MAIN_MENUS)
+        settle("the Tasks menu to come back with the watcher gone", lambda: menu_titles(session.app.pid), WITH_TASKS)
+
+
 def mark_done_from_the_keyboard(dock, _):
     """F10, the arrows and Enter reach a task's "Mark done": the service gets the task the entry carried, and the
     menu then drops it."""
@@ -233,5 +256,6 @@ def program_updates(dock, session):
 
 if __name__ == "__main__":
     # The accessibility bus and the dock serve every scenario; no tray watcher is on the bus.
-    run([tasks_menu_is_the_tray_menu, a_panel_takes_the_menu_and_gives_it_back, mark_done_from_the_keyboard,
+    run([tasks_menu_is_the_tray_menu, a_panel_takes_the_menu_and_gives_it_back,
+         a_watcher_without_a_host_leaves_the_menu, mark_done_from_the_keyboard,
          open_menu_keeps_its_entries, dock_count], Dock(), AccessibilityBus())
