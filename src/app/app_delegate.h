@@ -11,7 +11,9 @@
 #include "shell/main_menu.h"
 #include "shell/service_address.h"
 #include "tasks/task.h"
+#include "tray/launcher_entry.h"
 #include "tray/status_menu.h"
+#include "tray/tray_host.h"
 #include "web/crash_recovery.h"
 #include "web/navigation_rules.h"
 #include "web/page_requests.h"
@@ -23,7 +25,9 @@ namespace tidewick {
 class AppDelegate final : public ApplicationDelegate,
                           public WindowDelegate,
                           public WebViewDelegate,
-                          public StatusMenuDelegate {
+                          public StatusMenuDelegate,
+                          public TasksMenuDelegate,
+                          public TrayHostDelegate {
  public:
   /// `arguments` is the whole command line, program path first; it is read again at every finished load.
   AppDelegate(ServiceAddress address, std::vector<std::string> arguments, Ports ports);
@@ -86,6 +90,15 @@ class AppDelegate final : public ApplicationDelegate,
   /// it never runs inside the menu's own signal or while the entry is being replaced.
   void menuItemChosen(MenuAction action, std::optional<Task> carriedTask) override;
 
+  // Tasks menu delegate: the window's menu follows the tray menu's rules, and its entries act the same.
+  void tasksMenuNeedsUpdate() override;
+  void tasksMenuDidOpen() override;
+  void tasksMenuDidClose() override;
+  void tasksMenuItemChosen(MenuAction action, std::optional<Task> carriedTask) override;
+
+  // Tray host delegate: the status menu goes where a user can reach it, the tray or the window's menu bar.
+  void trayHostChanged(TrayHostEvent event) override;
+
   // Actions.
   void perform(MainMenuAction action) override;
   void perform(MenuAction action, const std::optional<Task>& carriedTask);
@@ -116,6 +129,14 @@ class AppDelegate final : public ApplicationDelegate,
   /// The state behind the tray menu changed: redrawn now, or when an open menu closes.
   void statusMenuChanged();
   void drawStatusMenu();
+  /// The status menu for the current state.
+  std::vector<MenuEntry> statusMenu();
+  /// Starts following the panel that shows the tray item; until it is known, the menu is in neither place.
+  void followTrayHost();
+  /// Puts the window's Tasks menu up or takes it away as the tray host says; an open menu stays until it closes.
+  void placeStatusMenu();
+  void drawTasksMenu();
+  void exportLauncherEntry();
   void registerHotKey();
   void publish(std::vector<Task> dueTasks, std::string today);
 
@@ -129,6 +150,13 @@ class AppDelegate final : public ApplicationDelegate,
   std::unique_ptr<StatusItem> status;
   bool statusMenuOpen = false;
   bool statusMenuStale = false;
+  TrayHost trayHost;
+  std::unique_ptr<Registration> trayHostWatch;
+  std::unique_ptr<TasksMenu> tasksMenu;
+  bool tasksMenuOpen = false;
+  bool tasksMenuStale = false;
+  LauncherBadge launcherBadge;
+  std::unique_ptr<LauncherEntry> launcherEntry;
   std::unique_ptr<Registration> hotKey;
   std::vector<Task> tasks;
   std::unique_ptr<Registration> timer;

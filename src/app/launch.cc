@@ -63,6 +63,8 @@ void AppDelegate::applicationDidFinishLaunching() {
   window = ports.desktop.createWindow(WindowSettings{"Tidewick", contentSize, "TidewickMain"}, *web, *this);
   window->present({});
   setUpStatusItem();
+  followTrayHost();
+  exportLauncherEntry();
   registerHotKey();
   refreshTasks();
   timer = ports.mainQueue.repeatEvery(kRefreshIntervalSeconds, [this] { refreshTasks(); });

@@ -14,7 +14,9 @@
 #include "shell/window_geometry.h"
 #include "tasks/cookie_header.h"
 #include "tasks/task.h"
+#include "tray/launcher_entry.h"
 #include "tray/status_menu.h"
+#include "tray/tray_host.h"
 #include "web/crash_recovery.h"
 #include "web/navigation_rules.h"
 #include "web/page_requests.h"
@@ -102,6 +104,29 @@ class StatusMenuDelegate {
   ~StatusMenuDelegate() = default;
 };
 
+/// The window's "Tasks" menu, where the status menu is drawn while no panel shows the tray item.
+class TasksMenuDelegate {
+ public:
+  /// The menu is about to open.
+  virtual void tasksMenuNeedsUpdate() = 0;
+  virtual void tasksMenuDidOpen() = 0;
+  virtual void tasksMenuDidClose() = 0;
+  /// An entry was chosen, with the task it was drawn with.
+  virtual void tasksMenuItemChosen(MenuAction action, std::optional<Task> carriedTask) = 0;
+
+ protected:
+  ~TasksMenuDelegate() = default;
+};
+
+/// Whether a panel shows the tray item: the watcher on the session bus, its hosts, and the item's registration.
+class TrayHostDelegate {
+ public:
+  virtual void trayHostChanged(TrayHostEvent event) = 0;
+
+ protected:
+  ~TrayHostDelegate() = default;
+};
+
 /// The one embedded web view.
 class WebView {
  public:
@@ -160,6 +185,26 @@ class StatusItem {
   virtual void setBadge(const std::string& badge) = 0;
   /// Replaces the whole menu with these entries.
   virtual void setMenu(const std::vector<MenuEntry>& entries) = 0;
+  /// Tells `delegate` whenever the item registers with a watcher or loses it, for as long as the item lives.
+  virtual void watchConnection(TrayHostDelegate& delegate) = 0;
+};
+
+/// The "Tasks" menu in the window's menu bar, last of its menus, for as long as this is held. Entries call back
+/// into the controller through the tasks menu delegate.
+class TasksMenu {
+ public:
+  virtual ~TasksMenu() = default;
+  /// Replaces the whole menu with these entries.
+  virtual void setMenu(const std::vector<MenuEntry>& entries) = 0;
+};
+
+/// The application's entry as docks and task managers read it (com.canonical.Unity.LauncherEntry), for as long
+/// as this is held.
+class LauncherEntry {
+ public:
+  virtual ~LauncherEntry() = default;
+  /// Sends the new values to docks, and answers queries with them from now on.
+  virtual void setCount(const LauncherCount& count) = 0;
 };
 
 /// The login item of the application (XDG autostart on Linux).
@@ -244,6 +289,13 @@ class Desktop {
                                                WindowDelegate& delegate) = 0;
   /// The tray item, or nothing where the desktop offers no tray.
   virtual std::unique_ptr<StatusItem> createStatusItem(StatusMenuDelegate& delegate) = 0;
+  /// Follows the session bus's StatusNotifierWatcher and its hosts while the answer is held, telling `delegate`
+  /// what it has at start and every change after.
+  virtual std::unique_ptr<Registration> watchTrayHost(TrayHostDelegate& delegate) = 0;
+  /// Adds the "Tasks" menu to the main window's menu bar, empty; nothing where the window has no menu bar.
+  virtual std::unique_ptr<TasksMenu> createTasksMenu(TasksMenuDelegate& delegate) = 0;
+  /// Puts the application's launcher entry on the session bus answering with `initial`; nothing without a bus.
+  virtual std::unique_ptr<LauncherEntry> exportLauncherEntry(const LauncherCount& initial) = 0;
   /// Asks for the global hot key; while the answer is held, `pressed` runs on the main thread for each press with
   /// what the press carried. Whether the key is had may be known only later (another program may hold it, a
   /// desktop may decline), and is not told: there is nothing the controller would do differently.

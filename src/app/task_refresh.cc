@@ -40,6 +40,8 @@ void AppDelegate::publish(std::vector<Task> dueTasks, std::string today) {
   if (status) status->setTitle(statusTitle(tasks.size()));
   if (status) status->setBadge(statusBadge(tasks.size()));
   statusMenuChanged();
+  const std::optional<LauncherCount> count = launcherBadge.published(tasks.size());
+  if (count && launcherEntry) launcherEntry->setCount(*count);
 }
 
 }  // namespace tidewick

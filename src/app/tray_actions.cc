@@ -17,19 +17,28 @@ void AppDelegate::setUpStatusItem() {
   drawStatusMenu();
 }
 
+std::vector<MenuEntry> AppDelegate::statusMenu() {
+  const bool loginEnabled = ports.loginItems.status() == LoginItemStatus::Enabled;
+  return buildStatusMenu(tasks, todayISO, loginEnabled);
+}
+
 void AppDelegate::drawStatusMenu() {
   if (!status) return;
   statusMenuStale = false;
-  const bool loginEnabled = ports.loginItems.status() == LoginItemStatus::Enabled;
-  status->setMenu(buildStatusMenu(tasks, todayISO, loginEnabled));
+  status->setMenu(statusMenu());
 }
 
 void AppDelegate::statusMenuChanged() {
   if (statusMenuOpen) {
     statusMenuStale = true;
-    return;
+  } else {
+    drawStatusMenu();
   }
-  drawStatusMenu();
+  if (tasksMenuOpen) {
+    tasksMenuStale = true;
+  } else {
+    drawTasksMenu();
+  }
 }
 
 // The panel reads the menu right after announcing it, so this is the moment to draw, open or not: a panel that

@@ -51,6 +51,12 @@ void describeEntries(DbusmenuMenuitem* parent, const std::vector<MenuEntry>& ent
   }
 }
 
+// The library registers the item with each watcher that appears, and falls back when it goes.
+void onConnectionChanged(AppIndicator*, gboolean connected, gpointer delegate) {
+  static_cast<TrayHostDelegate*>(delegate)->trayHostChanged(connected ? TrayHostEvent::ItemConnected
+                                                                      : TrayHostEvent::ItemDisconnected);
+}
+
 }  // namespace
 
 AyatanaStatusItem::AyatanaStatusItem(StatusMenuDelegate& delegate, const std::string& iconThemePath)
@@ -80,7 +86,14 @@ AyatanaStatusItem::AyatanaStatusItem(StatusMenuDelegate& delegate, const std::st
   g_signal_connect(root, DBUSMENU_MENUITEM_SIGNAL_EVENT, G_CALLBACK(onRootEvent), &this->delegate);
 }
 
-AyatanaStatusItem::~AyatanaStatusItem() = default;
+AyatanaStatusItem::~AyatanaStatusItem() {
+  if (connectionWatch) g_signal_handler_disconnect(indicator.get(), connectionWatch);
+}
+
+void AyatanaStatusItem::watchConnection(TrayHostDelegate& delegate) {
+  connectionWatch = g_signal_connect(indicator.get(), APP_INDICATOR_SIGNAL_CONNECTION_CHANGED,
+                                     G_CALLBACK(onConnectionChanged), &delegate);
+}
 
 void AyatanaStatusItem::setTitle(const StatusTitle& title) {
   app_indicator_set_label(indicator.get(), title.text.c_str(), title.widthGuide.c_str());

@@ -23,6 +23,7 @@ class AyatanaStatusItem : public StatusItem {
   void setTooltip(const std::string& tooltip) override;
   void setBadge(const std::string& badge) override;
   void setMenu(const std::vector<MenuEntry>& entries) override;
+  void watchConnection(TrayHostDelegate& delegate) override;
 
  private:
   GtkWidget* buildItem(const MenuEntry& entry);
@@ -38,6 +39,7 @@ class AyatanaStatusItem : public StatusItem {
   ObjectPtr<DbusmenuServer> server;
   BadgeIcons badges;
   std::string shownBadge;
+  gulong connectionWatch = 0;
 };
 
 }  // namespace tidewick::gtk

@@ -10,7 +10,10 @@
 #include <utility>
 
 #include "gtk/ayatana_status_item.h"
+#include "gtk/dbus_launcher_entry.h"
+#include "gtk/gtk_tasks_menu.h"
 #include "gtk/gtk_web_view.h"
+#include "gtk/tray_host_watch.h"
 #include "handles/glib_handle.h"
 
 namespace tidewick::gtk {
@@ -142,6 +145,21 @@ std::unique_ptr<Window> GtkDesktop::createWindow(const WindowSettings& settings,
 std::unique_ptr<StatusItem> GtkDesktop::createStatusItem(StatusMenuDelegate& delegate) {
   // Where no panel hosts StatusNotifierItems the indicator falls back to a classic tray icon by itself.
   return std::make_unique<AyatanaStatusItem>(delegate, iconThemePath);
+}
+
+std::unique_ptr<Registration> GtkDesktop::watchTrayHost(TrayHostDelegate& delegate) {
+  return std::make_unique<TrayHostWatch>(delegate);
+}
+
+std::unique_ptr<TasksMenu> GtkDesktop::createTasksMenu(TasksMenuDelegate& delegate) {
+  if (!window || !window->menuBar()) return nullptr;
+  return std::make_unique<GtkTasksMenu>(window->menuBar(), delegate);
+}
+
+std::unique_ptr<LauncherEntry> GtkDesktop::exportLauncherEntry(const LauncherCount& initial) {
+  GDBusConnection* connection = g_application_get_dbus_connection(G_APPLICATION(application));
+  if (!connection) return nullptr;
+  return std::make_unique<DBusLauncherEntry>(connection, initial);
 }
 
 std::unique_ptr<Registration> GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {

@@ -31,6 +31,9 @@ class GtkDesktop : public Desktop {
   std::unique_ptr<Window> createWindow(const WindowSettings& settings, WebView& content,
                                        WindowDelegate& delegate) override;
   std::unique_ptr<StatusItem> createStatusItem(StatusMenuDelegate& delegate) override;
+  std::unique_ptr<Registration> watchTrayHost(TrayHostDelegate& delegate) override;
+  std::unique_ptr<TasksMenu> createTasksMenu(TasksMenuDelegate& delegate) override;
+  std::unique_ptr<LauncherEntry> exportLauncherEntry(const LauncherCount& initial) override;
   std::unique_ptr<Registration> registerHotKey(std::function<void(Activation)> pressed) override;
   void openUrl(const std::string& url) override;
   void quit() override;

@@ -42,6 +42,7 @@ GtkMainWindow::GtkMainWindow(GtkApplication* application, const WindowSettings& 
   int menuBarHeight = 0;
   if (GMenuModel* model = gtk_application_get_menubar(application)) {
     GtkWidget* menuBar = gtk_menu_bar_new_from_model(model);
+    bar = GTK_MENU_SHELL(menuBar);
     gtk_box_pack_start(GTK_BOX(layout), menuBar, FALSE, FALSE, 0);
     gtk_widget_show_all(menuBar);
     gtk_widget_get_preferred_height(menuBar, nullptr, &menuBarHeight);

@@ -26,6 +26,8 @@ class GtkMainWindow : public Window {
   bool isActive() override;
 
   GtkWindow* gtkWindow() { return window; }
+  /// The window's menu bar, or null when the application has none.
+  GtkMenuShell* menuBar() { return bar; }
   /// Keeps the window's size for the next run.
   void saveFrame();
   /// A global key grab's press has just arrived; called as it arrives, before anything is queued.
@@ -43,6 +45,7 @@ class GtkMainWindow : public Window {
   std::string frameName;
   // The program's other windows that hideApplication() hid, for present() to bring back.
   std::vector<GtkWidget*> hiddenWithApplication;
+  GtkMenuShell* bar = nullptr;
 };
 
 }  // namespace tidewick::gtk

@@ -95,4 +95,15 @@ std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std
   return menu;
 }
 
+std::vector<MenuEntry> windowTasksMenu(const std::vector<MenuEntry>& statusMenu) {
+  std::vector<MenuEntry> menu;
+  for (const MenuEntry& entry : statusMenu) {
+    if (entry.action == MenuAction::Show || entry.action == MenuAction::Terminate) continue;
+    if (entry.separator && (menu.empty() || menu.back().separator)) continue;
+    menu.push_back(entry);
+  }
+  if (!menu.empty() && menu.back().separator) menu.pop_back();
+  return menu;
+}
+
 }  // namespace tidewick

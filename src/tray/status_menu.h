@@ -13,6 +13,8 @@ namespace tidewick {
 
 inline constexpr std::string_view kStatusStar = "\u2726";  // BLACK FOUR POINTED STAR
 inline constexpr std::size_t kMaxMenuTasks = 25;
+/// The title of the window's menu that carries the status menu where no panel shows the tray item.
+inline constexpr std::string_view kTasksMenuTitle = "Tasks";
 
 /// What the tray item says when pointed at: what it lists and the hot key.
 std::string statusTooltip();
@@ -60,5 +62,10 @@ std::string taskEntryTitle(std::size_t number, const Task& task, const std::opti
 /// The whole status menu, top to bottom, for the current tasks, today's date and the login-item state.
 std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std::optional<std::string>& today,
                                        bool openAtLoginEnabled);
+
+/// The window's "Tasks" menu drawn from a status menu: the same entries, in the same order and carrying the same
+/// tasks, without those that show the window or quit (the window has its own), and without the separators that
+/// leaving them out would put first, last or next to another separator.
+std::vector<MenuEntry> windowTasksMenu(const std::vector<MenuEntry>& statusMenu);
 
 }  // namespace tidewick

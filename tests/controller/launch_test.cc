@@ -13,9 +13,10 @@ TEST_F(ControllerTest, LaunchRunsItsStepsInOrder) {
   controller->applicationDidFinishLaunching();
   const Log expected = {
       // The page is asked for before the window is built, so the engine's processes start meanwhile.
-      "menu.install",   "web.create",       std::string("web.load ") + kHome,
-      "window.create",  "window.present 0", "status.create",
-      "status.title ✦", "status.menu",      "hotkey.register",
+      "menu.install", "web.create", std::string("web.load ") + kHome, "window.create", "window.present 0",
+      "status.create", "status.title ✦", "status.menu",
+      // Where the menu goes waits for the desktop's word on the tray host; the dock entry is there from the start.
+      "status.watchConnection", "trayhost.watch", "dock.export", "hotkey.register",
       "web.cookies",  // the first refresh asks for the session cookies
   };
   EXPECT_EQ(platform.log, expected);

@@ -117,6 +117,10 @@ class FakeStatusItem : public StatusItem {
     log.push_back("status.menu");
     menu = entries;
   }
+  void watchConnection(TrayHostDelegate& delegate) override {
+    log.push_back("status.watchConnection");
+    connection = &delegate;
+  }
 
   Log& log;
   std::string title;
@@ -125,6 +129,40 @@ class FakeStatusItem : public StatusItem {
   /// Every badge drawn, in order.
   std::vector<std::string> badges;
   std::vector<MenuEntry> menu;
+  TrayHostDelegate* connection = nullptr;
+};
+
+/// The window's Tasks menu; `shown` says whether it is still in the menu bar.
+class FakeTasksMenu : public TasksMenu {
+ public:
+  FakeTasksMenu(Log& log, FakeTasksMenu*& shown) : log(log), shown(shown) { shown = this; }
+  ~FakeTasksMenu() override {
+    log.push_back("tasks.remove");
+    shown = nullptr;
+  }
+  void setMenu(const std::vector<MenuEntry>& entries) override {
+    log.push_back("tasks.menu");
+    menu = entries;
+  }
+
+  Log& log;
+  FakeTasksMenu*& shown;
+  std::vector<MenuEntry> menu;
+};
+
+/// The launcher entry on the bus: what it was sent, in order, and what it answers.
+class FakeLauncherEntry : public LauncherEntry {
+ public:
+  FakeLauncherEntry(Log& log, LauncherCount initial) : log(log), answer(initial) {}
+  void setCount(const LauncherCount& count) override {
+    log.push_back("dock.count " + std::to_string(count.count) + (count.countVisible ? " visible" : " hidden"));
+    sent.push_back(count);
+    answer = count;
+  }
+
+  Log& log;
+  LauncherCount answer;
+  std::vector<LauncherCount> sent;
 };
 
 class FakeLoginItems : public LoginItems {
@@ -301,6 +339,23 @@ class FakeDesktop : public Desktop {
     statusMenuDelegate = &delegate;
     return item;
   }
+  std::unique_ptr<Registration> watchTrayHost(TrayHostDelegate& delegate) override {
+    log.push_back("trayhost.watch");
+    trayHost = &delegate;
+    return std::make_unique<FakeRegistration>([this] { trayHost = nullptr; });
+  }
+  std::unique_ptr<TasksMenu> createTasksMenu(TasksMenuDelegate& delegate) override {
+    log.push_back("tasks.create");
+    tasksMenuDelegate = &delegate;
+    return std::make_unique<FakeTasksMenu>(log, tasksMenu);
+  }
+  std::unique_ptr<LauncherEntry> exportLauncherEntry(const LauncherCount& initial) override {
+    log.push_back("dock.export");
+    if (!busAvailable) return nullptr;
+    auto entry = std::make_unique<FakeLauncherEntry>(log, initial);
+    launcherEntry = entry.get();
+    return entry;
+  }
   // Where the hot key cannot be had, the registration stands but no press ever comes.
   std::unique_ptr<Registration> registerHotKey(std::function<void(Activation)> pressed) override {
     log.push_back("hotkey.register");
@@ -314,16 +369,21 @@ class FakeDesktop : public Desktop {
   std::optional<Size> screen = Size{1600, 1000};
   bool trayAvailable = true;
   bool hotKeyAvailable = true;
+  bool busAvailable = true;
   std::vector<MainMenu> mainMenu;
   FakeWebView* web = nullptr;
   FakeWindow* window = nullptr;
   FakeStatusItem* status = nullptr;
+  FakeTasksMenu* tasksMenu = nullptr;  ///< while the window shows one
+  FakeLauncherEntry* launcherEntry = nullptr;
   std::function<void(Activation)> hotKeyPressed;
   // Whom each part of the desktop was given to speak to.
   ApplicationDelegate* menuCommands = nullptr;
   WebViewDelegate* webDelegate = nullptr;
   WindowDelegate* windowDelegate = nullptr;
   StatusMenuDelegate* statusMenuDelegate = nullptr;
+  TrayHostDelegate* trayHost = nullptr;  ///< while watched
+  TasksMenuDelegate* tasksMenuDelegate = nullptr;
 };
 
 /// Everything a controller needs, wired together.

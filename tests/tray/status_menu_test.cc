@@ -226,5 +226,62 @@ TEST(StatusMenuBuildTest, ListsAtMost25TasksButCountsAll) {
   EXPECT_EQ(std::prev(show, 2)->title, "25. T25");
 }
 
+// The window's menu: the status menu's entries as they are (titles, marks, submenus and the tasks they carry), in
+// the same order, less "Open Tidewick" and "Quit Tidewick", and less the separators left leading, trailing or
+// doubled by their going.
+TEST(WindowTasksMenuTest, IsTheStatusMenuWithoutTheWindowsOwnCommands) {
+  const Task late{"t1", "Send_invoice <b>", "2026-03-09", "work", "high"};
+  const Task due{"t2", "Call Ana", "2026-03-10", std::nullopt, std::nullopt};
+  auto taskEntry = [](const char* title, const Task& task) {
+    MenuEntry go = entry("Go: start it with Vesk", MenuAction::GoTask);
+    go.carriedTask = task;
+    MenuEntry done = entry("Mark done", MenuAction::DoneTask);
+    done.carriedTask = task;
+    MenuEntry top = entry(title, MenuAction::None);
+    top.submenu = {go, done};
+    return top;
+  };
+  auto header = [](const char* title) {
+    MenuEntry e = entry(title, MenuAction::None);
+    e.enabled = false;
+    return e;
+  };
+  auto login = [](bool checked) {
+    MenuEntry e = entry("Open at login", MenuAction::ToggleLogin);
+    e.checkable = true;
+    e.checked = checked;
+    return e;
+  };
+  const MenuEntry show = entry("Open Tidewick  (Alt+Space)", MenuAction::Show);
+  const MenuEntry quit = entry("Quit Tidewick", MenuAction::Terminate);
+  const MenuEntry refresh = entry("Refresh tasks", MenuAction::RefreshNow);
+  const MenuEntry line = separatorEntry();
+
+  struct Row {
+    const char* name;
+    std::vector<MenuEntry> statusMenu;
+    std::vector<MenuEntry> expected;
+  };
+  const Row rows[] = {
+      {"two tasks, login enabled",
+       buildStatusMenu({late, due}, "2026-03-10", true),
+       {header("Today: 2 tasks"), taskEntry("1. Send_invoice <b>  (late)", late), taskEntry("2. Call Ana", due), line,
+        refresh, login(true)}},
+      {"nothing due, login disabled",
+       buildStatusMenu({}, "2026-03-10", false),
+       {header("Today: nothing due \U0001F389"), line, refresh, login(false)}},
+      {"separators on both sides of a left-out entry become one",
+       {refresh, line, show, line, login(false)},
+       {refresh, line, login(false)}},
+      {"a separator left first goes", {show, line, refresh}, {refresh}},
+      {"a separator left last goes", {refresh, line, quit}, {refresh}},
+      {"only the window's own commands", {show, line, quit}, {}},
+      {"nothing", {}, {}},
+  };
+  for (const auto& [name, statusMenu, expected] : rows) {
+    EXPECT_EQ(windowTasksMenu(statusMenu), expected) << name;
+  }
+}
+
 }  // namespace
 }  // namespace tidewick

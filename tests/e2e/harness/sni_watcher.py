@@ -41,10 +41,12 @@ class Watcher(BusService):
     bus_name = WATCHER_NAME
     what = "the watcher"
 
-    def __init__(self):
+    def __init__(self, host_registered=True):
+        """`host_registered`: what the watcher says of hosts (panels) until set_host_registered changes it."""
         super().__init__()
         self._lock = threading.Lock()
         self._items = []  # (bus name, object path, owner's unique name), in order of registration
+        self._host_registered = host_registered
 
     def items(self):
         """The live registrations, oldest first, as (bus name, object path)."""
@@ -55,9 +57,21 @@ class Watcher(BusService):
         with self._lock:
             return self._registrations
 
+    def host_questions(self):
+        """How many times IsStatusNotifierHostRegistered was read."""
+        with self._lock:
+            return self._host_questions
+
+    def set_host_registered(self, registered):
+        """A panel registers with the watcher (True) or leaves it (False), and the watcher says so."""
+        with self._lock:
+            self._host_registered = registered
+        self._emit("StatusNotifierHostRegistered" if registered else "StatusNotifierHostUnregistered", None)
+
     # The watcher's thread
 
     _registrations = 0
+    _host_questions = 0
 
     def _export(self):
         info = Gio.DBusNodeInfo.new_for_xml(WATCHER_XML).interfaces[0]
@@ -93,7 +107,9 @@ class Watcher(BusService):
         if prop == "RegisteredStatusNotifierItems":
             return GLib.Variant("as", [name + item_path for name, item_path in self.items()])
         if prop == "IsStatusNotifierHostRegistered":
-            return GLib.Variant("b", True)
+            with self._lock:
+                self._host_questions += 1
+                return GLib.Variant("b", self._host_registered)
         if prop == "ProtocolVersion":
             return GLib.Variant("i", 0)
         return None
