@@ -9,7 +9,7 @@ import json
 from pathlib import Path
 
 from harness import Failure, Session, check, run, settle, wait_for
-from harness.accessibility import AccessibilityBus, menu_bar, menu_titles, with_accessibility
+from harness.accessibility import AccessibilityBus, afresh, menu_bar, menu_titles, with_accessibility
 from harness.bus import owner_pid
 from harness.dock import Dock, query
 from harness.sni_watcher import Watcher, panel_listing
@@ -41,6 +41,7 @@ def tasks_menu(session):
     return menu_bar(session.app.pid).child("Tasks")
 
 
+@afresh
 def header(session):
     return tasks_menu(session).children()[0].name
 
@@ -57,6 +58,7 @@ def key(session, *names):
         session.xdotool("key", "--clearmodifiers", name)
 
 
+@afresh
 def selected(session):
     """The names of the selected entries from the menu bar down: the open menus' path."""
     return [item.name for item in menu_bar(session.app.pid).walk() if item.selected]
@@ -234,7 +236,7 @@ def dock_count(dock, _):
             before = len(session.requests("GET", "/api/tasks"))
             # As a screen reader's user does: the menu opened, the entry chosen through its action.
             open_tasks_menu(session)
-            tasks_menu(session).child("Refresh tasks").do()
+            wait_for("Refresh tasks to be chosen", afresh(lambda: tasks_menu(session).child("Refresh tasks").do() or True))
             settle("the menu to close", lambda: selected(session), [])
             wait_for("the refresh", lambda: len(session.requests("GET", "/api/tasks")) > before)
 

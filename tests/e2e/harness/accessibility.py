@@ -134,6 +134,18 @@ class Item:
         self.accessible.queryAction().doAction(0)
 
 
+def afresh(read):
+    """`read` made safe to retry: None while the program replaces what it reads (GTK rebuilds a menu as it opens or
+    closes, and an accessible read a moment before is gone), so that a wait reads again."""
+    def reading(*args):
+        try:
+            return read(*args)
+        except GLib.Error:
+            return None
+
+    return reading
+
+
 def application(pid):
     """The program's accessible application, once it has reported to the bus."""
     def found():
@@ -181,5 +193,6 @@ def _first(accessible, role):
     return None
 
 
+@afresh
 def menu_titles(pid):
     return [menu.name for menu in menu_bar(pid).children()]
