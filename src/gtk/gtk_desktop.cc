@@ -11,6 +11,7 @@
 
 #include "gtk/ayatana_status_item.h"
 #include "gtk/gtk_web_view.h"
+#include "gtk/system_watch.h"
 #include "handles/glib_handle.h"
 
 namespace tidewick::gtk {
@@ -148,6 +149,10 @@ std::unique_ptr<StatusItem> GtkDesktop::createStatusItem(StatusMenuDelegate& del
 
 std::unique_ptr<Registration> GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {
   return std::make_unique<HotKeyRegistration>(std::move(pressed));
+}
+
+std::unique_ptr<Registration> GtkDesktop::watchSleepAndNetwork(SystemDelegate& delegate) {
+  return std::make_unique<SystemWatch>(delegate);
 }
 
 void GtkDesktop::openUrl(const std::string& url) {

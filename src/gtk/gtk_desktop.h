@@ -27,6 +27,7 @@ class GtkDesktop : public Desktop {
                                        WindowDelegate& delegate) override;
   std::unique_ptr<StatusItem> createStatusItem(StatusMenuDelegate& delegate) override;
   std::unique_ptr<Registration> registerHotKey(std::function<void(Activation)> pressed) override;
+  std::unique_ptr<Registration> watchSleepAndNetwork(SystemDelegate& delegate) override;
   void openUrl(const std::string& url) override;
   void quit() override;
 
