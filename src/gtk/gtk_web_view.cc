@@ -54,7 +54,6 @@ LoadFailureKind loadFailureKind(const GError* error) {
       case G_IO_ERROR_NETWORK_UNREACHABLE:
       case G_IO_ERROR_TIMED_OUT:
       case G_IO_ERROR_CONNECTION_CLOSED:
-      case G_IO_ERROR_BROKEN_PIPE:
       case G_IO_ERROR_NOT_CONNECTED:
       case G_IO_ERROR_PROXY_FAILED: return LoadFailureKind::Network;
       default: break;

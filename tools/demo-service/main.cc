@@ -270,6 +270,8 @@ void handleRequest(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*
     respond(msg, SOUP_STATUS_OK, kHtml, otherSitePage());
   } else if (get && path == "/storm-frame") {
     respond(msg, SOUP_STATUS_OK, kHtml, stormFramePage());
+  } else if (get && path == "/notify-frame") {
+    respond(msg, SOUP_STATUS_OK, kHtml, notifyFramePage());
   } else if (get && path == "/attachment") {
     serveAttachment(msg);
   } else if (get && path == "/rendering") {

@@ -297,6 +297,36 @@ constexpr std::string_view kScenarioRunner = R"html(<script>
       note('failing-ready');
     },
     landed: function () { note('landed'); },
+    // Reports whether the page's rules for a dark desktop apply, at load and whenever the desktop's style changes.
+    scheme: function () {
+      const style = document.createElement('style');
+      style.textContent = '#e2e-scheme { color: rgb(10, 20, 30); } ' +
+          '@media (prefers-color-scheme: dark) { #e2e-scheme { color: rgb(200, 210, 220); } }';
+      document.head.appendChild(style);
+      const probe = document.createElement('span');
+      probe.id = 'e2e-scheme';
+      probe.textContent = 'Colour scheme';
+      document.body.appendChild(probe);
+      const dark = matchMedia('(prefers-color-scheme: dark)');
+      const report = function () {
+        note('scheme:' + (dark.matches ? 'dark' : 'light') + ' ' + getComputedStyle(probe).color);
+      };
+      dark.addEventListener('change', report);
+      report();
+    },
+    // Reads the notification permission and shows a notification without asking; a frame of another host tries
+    // the same.
+    notify: function () {
+      note('notification-permission:' + Notification.permission);
+      const shown = new Notification('From the service', {body: 'An answer is ready'});
+      shown.addEventListener('show', function () { note('notification-shown'); });
+      shown.addEventListener('error', function () { note('notification-error'); });
+      shown.addEventListener('click', function () { note('notification-clicked'); });
+      window.e2eNotification = shown;
+      const frame = document.createElement('iframe');
+      frame.src = otherSite + '/notify-frame';
+      document.body.appendChild(frame);
+    },
     media: function () {
       Promise.resolve()
         .then(function () { return navigator.mediaDevices.getUserMedia({audio: true, video: true}); })
@@ -427,6 +457,20 @@ std::string stormFramePage() {
     fetch('/api/note', {method: 'POST', body: 'storm-opened:' + opened})
       .finally(function () { location.href = '/attachment?from=frame'; });
   }, 50);
+</script>
+)html");
+}
+
+std::string notifyFramePage() {
+  return simplePage("Another site's frame", R"html(<main><p>A frame of another host.</p></main>
+<script>
+  // Tries to show a notification, and to ask for the permission without a click, reporting what happened.
+  function note(body) { return fetch('/api/note', {method: 'POST', body: body, keepalive: true}); }
+  note('frame-permission:' + Notification.permission);
+  const shown = new Notification('From another host', {body: 'A frame'});
+  shown.addEventListener('show', function () { note('frame-notification-shown'); });
+  shown.addEventListener('error', function () { note('frame-notification-error'); });
+  Notification.requestPermission().then(function (answer) { note('frame-request:' + answer); });
 </script>
 )html");
 }
