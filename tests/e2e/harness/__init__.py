@@ -1,7 +1,7 @@
 """The end-to-end tests' harness: a desktop session with the demo service and the real program (session), waiting
 and checking (checks), running a file's scenarios by name (scenarios), PNG files (png), the session bus and its
-stand-ins for a panel and the desktop portal (bus, sni_watcher, portal), and the tray item as a panel uses it
-(tray).
+stand-ins for a panel and the desktop portal (bus, sni_watcher, portal, settings_portal), python3-dbusmock's
+logind, NetworkManager and notification server (mock_bus), and the tray item as a panel uses it (tray).
 
 The test files beside this folder import it as `harness`; scripts/ and bench/, run as modules from the source
 tree's top folder (`python3 -m bench.soak`), as `tests.e2e.harness`. Only png, tray and the bus modules (bus,

@@ -30,7 +30,7 @@ SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus
 </busconfig>
 """
 
-# logind's NetworkManager states: 20 is disconnected, 70 connected with full connectivity.
+# NetworkManager's global states: 20 is disconnected, 70 connected with full connectivity.
 NM_DISCONNECTED = 20
 NM_CONNECTED_GLOBAL = 70
 
@@ -121,14 +121,11 @@ class Mock:
 
     def emit(self, interface, name, signature, args):
         """Has the mock emit a signal from its object, as the real service would."""
+        # Basic types only: each character of the signature is one argument's type.
         self.call("EmitSignal", "sssav", (interface, name, signature,
-                                          [GLib.Variant(kind, value) for kind, value in zip(_split(signature), args)]))
+                                          [GLib.Variant(kind, value) for kind, value in zip(signature, args)]))
 
     def method_calls(self, method):
         """The arguments of every call of `method` the mock received, in order."""
         return [list(arguments) for _, arguments in self.call("GetMethodCalls", "s", (method,))[0]]
 
-
-def _split(signature):
-    """The complete types of a signature of basic types ("us" → ["u", "s"])."""
-    return list(signature)
