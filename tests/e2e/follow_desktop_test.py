@@ -2,7 +2,6 @@
 return (logind and NetworkManager stand-ins on a private system bus), and the service's notifications through a
 notification server stand-in."""
 
-import os
 import re
 import signal
 import subprocess
@@ -94,16 +93,16 @@ def dark_style_follows_the_portal_both_ways():
         light = menu_bar_brightness(session, "light.png")
         check("ReadOne" in portal.read_log(), f"the portal was asked {portal.read_log()}")
 
+        check(light > 150, f"the light window's menu bar has brightness {light:.0f}")
+
         portal.change(1)
         settle("the page's dark rules to apply", lambda: last_scheme(session), DARK)
-        dark = wait_for("the window to turn dark",
-                        lambda: (lambda b: b if b < 100 else None)(menu_bar_brightness(session, "dark.png")))
-        check(light > 150, f"the light window's menu bar has brightness {light:.0f}")
+        wait_for("the window to turn dark", lambda: menu_bar_brightness(session, "dark.png") < 100)
 
         portal.change(2)
         settle("the page's light rules to apply again", lambda: last_scheme(session), LIGHT)
         wait_for("the window to turn light again", lambda: menu_bar_brightness(session, "again.png") > 150)
-        check(notes(session, "scheme:") == [LIGHT, DARK, LIGHT], f"reports {notes(session, 'scheme:')} ({dark})")
+        check(notes(session, "scheme:") == [LIGHT, DARK, LIGHT], f"reports {notes(session, 'scheme:')}")
 
 
 def older_portal_is_read_too():
