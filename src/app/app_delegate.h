@@ -16,6 +16,7 @@
 #include "tray/tray_host.h"
 #include "web/crash_recovery.h"
 #include "web/navigation_rules.h"
+#include "web/network_recovery.h"
 #include "web/page_requests.h"
 
 namespace tidewick {
@@ -27,7 +28,8 @@ class AppDelegate final : public ApplicationDelegate,
                           public WebViewDelegate,
                           public StatusMenuDelegate,
                           public TasksMenuDelegate,
-                          public TrayHostDelegate {
+                          public TrayHostDelegate,
+                          public SystemDelegate {
  public:
   /// `arguments` is the whole command line, program path first; it is read again at every finished load.
   AppDelegate(ServiceAddress address, std::vector<std::string> arguments, Ports ports);
@@ -79,6 +81,15 @@ class AppDelegate final : public ApplicationDelegate,
   std::optional<std::string> runJavaScriptTextInput(const std::string& prompt,
                                                     const std::optional<std::string>& defaultText) override;
   void didFinishNavigation() override;
+  void didFailNavigation(LoadFailureKind kind) override;
+  std::vector<std::string> notificationOrigins() override;
+  /// The window comes forward, as for the tray's "Open".
+  void notificationClicked() override;
+
+  // System delegate: waking and the network's return catch up at once (a refresh, and a reload of a page that
+  // failed offline).
+  void prepareForSleep(bool sleeping) override;
+  void networkAvailabilityChanged(bool available) override;
 
   // Status menu delegate. A menu the user has open is never changed under them: what changes meanwhile is drawn
   // when it closes, and a panel that announces the opening gets the menu of that moment.
@@ -112,9 +123,15 @@ class AppDelegate final : public ApplicationDelegate,
   void zoomOut();
   void zoomReset();
 
-  // Task feed.
-  /// Fetches, filters, orders and publishes the task list; every failure leaves the published state alone.
+  // Task feed. One refresh is in flight at a time, from the cookie query until its request completes (or it ends
+  // without one).
+  /// Fetches, filters, orders and publishes the task list; every failure leaves the published state alone. Asked
+  /// while a refresh is in flight, it joins that one: its answer is as fresh (the timer, waking, the network).
   void refreshTasks();
+  /// A refresh whose request leaves after this moment, for when something has just changed (a task marked done,
+  /// a page loaded, the user asked): one more follows the refresh in flight, if any. Several asks while one is in
+  /// flight make one more.
+  void refreshTasksAfterChange();
   /// The session cookie header from the web view's cookies, delivered once on the main thread.
   void withCookies(std::function<void(std::string)> continuation);
 
@@ -139,6 +156,10 @@ class AppDelegate final : public ApplicationDelegate,
   void exportLauncherEntry();
   void registerHotKey();
   void publish(std::vector<Task> dueTasks, std::string today);
+  void startRefresh();
+  /// The refresh in flight has ended, with or without a request; a refresh asked after a change starts now.
+  void refreshEnded();
+  void catchUp(RecoveryAction action);
 
   const ServiceAddress address;
   const bool serviceIsHttps;
@@ -163,6 +184,10 @@ class AppDelegate final : public ApplicationDelegate,
   std::optional<std::string> pendingJoin;
   std::optional<std::string> todayISO;
   CrashRecovery crashRecovery;
+  NetworkRecovery networkRecovery;
+  std::unique_ptr<Registration> systemWatch;
+  bool refreshInFlight = false;
+  bool refreshAfterThisOne = false;
 };
 
 }  // namespace tidewick

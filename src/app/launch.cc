@@ -68,6 +68,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   registerHotKey();
   refreshTasks();
   timer = ports.mainQueue.repeatEvery(kRefreshIntervalSeconds, [this] { refreshTasks(); });
+  systemWatch = ports.desktop.watchSleepAndNetwork(*this);
 }
 
 bool AppDelegate::applicationShouldHandleReopen() {

@@ -18,6 +18,7 @@
 #include "tray/status_menu.h"
 #include "tray/tray_host.h"
 #include "web/crash_recovery.h"
+#include "web/main_frame_loads.h"
 #include "web/navigation_rules.h"
 #include "web/page_requests.h"
 
@@ -85,9 +86,28 @@ class WebViewDelegate {
                                                             const std::optional<std::string>& defaultText) = 0;
   /// A main-frame load finished, and it counts (it did not fail).
   virtual void didFinishNavigation() = 0;
+  /// A main-frame load failed and the view shows its error page in place of the page.
+  virtual void didFailNavigation(LoadFailureKind kind) = 0;
+  /// The origins whose pages have notifications granted from the start, as "scheme://host[:port]"; asked whenever
+  /// the engine starts a web content process.
+  virtual std::vector<std::string> notificationOrigins() = 0;
+  /// The user chose a notification of the page (its default action).
+  virtual void notificationClicked() = 0;
 
  protected:
   ~WebViewDelegate() = default;
+};
+
+/// The machine and its network: logind's sleep signals and the network monitor.
+class SystemDelegate {
+ public:
+  /// logind's PrepareForSleep: true as the machine goes to sleep, false as it wakes.
+  virtual void prepareForSleep(bool sleeping) = 0;
+  /// Whether the network is available: once as the watch starts, then at every change.
+  virtual void networkAvailabilityChanged(bool available) = 0;
+
+ protected:
+  ~SystemDelegate() = default;
 };
 
 /// The tray item's menu.
@@ -300,6 +320,10 @@ class Desktop {
   /// what the press carried. Whether the key is had may be known only later (another program may hold it, a
   /// desktop may decline), and is not told: there is nothing the controller would do differently.
   virtual std::unique_ptr<Registration> registerHotKey(std::function<void(Activation)> pressed) = 0;
+  /// Watches sleep and the network for as long as the answer is held; events reach `delegate` on the main thread,
+  /// the network's availability first while this call runs. Where the desktop has no logind or no bus, those
+  /// events just never come.
+  virtual std::unique_ptr<Registration> watchSleepAndNetwork(SystemDelegate& delegate) = 0;
   /// Hands a URL to the desktop's default handler for its scheme (the default browser for web links).
   virtual void openUrl(const std::string& url) = 0;
   virtual void quit() = 0;

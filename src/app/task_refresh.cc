@@ -1,5 +1,6 @@
 // The task refresh: cookies, the request, work off the main thread, publication on it.
 #include <memory>
+#include <utility>
 
 #include "app/app_delegate.h"
 #include "tasks/cookie_header.h"
@@ -16,23 +17,45 @@ void AppDelegate::withCookies(std::function<void(std::string)> continuation) {
 }
 
 void AppDelegate::refreshTasks() {
+  if (refreshInFlight) return;
+  startRefresh();
+}
+
+void AppDelegate::refreshTasksAfterChange() {
+  if (refreshInFlight) {
+    refreshAfterThisOne = true;
+    return;
+  }
+  startRefresh();
+}
+
+void AppDelegate::startRefresh() {
+  refreshInFlight = true;
   withCookies([this](std::string cookieHeader) {
     std::optional<HttpRequest> request = taskListRequest(address.home, cookieHeader);
-    if (!request) return;  // not signed in: nothing leaves the application
+    if (!request) return refreshEnded();  // not signed in: nothing leaves the application
+    // The client completes every request within its deadline, so the refresh always ends here.
     ports.http.send(std::move(*request), [this](HttpResponse response) {
       // Decoding, filtering and ordering a large document would stall the main loop; the worker's job touches
-      // nothing shared and hands the result back.
+      // nothing shared and hands the result back. Jobs run in order, so answers are published in the order their
+      // requests left.
       ports.worker.run([this, response = std::move(response)] {
         std::optional<TaskFeed> feed = taskFeedFromResponse(response.status, response.body);
         if (!feed) return;
         auto published = std::make_shared<TaskFeed>(std::move(*feed));
         ports.mainQueue.post([this, published] { publish(std::move(published->tasks), std::move(published->today)); });
       });
+      refreshEnded();
     });
   });
 }
 
-void AppDelegate::refreshNow() { refreshTasks(); }
+void AppDelegate::refreshEnded() {
+  refreshInFlight = false;
+  if (std::exchange(refreshAfterThisOne, false)) startRefresh();
+}
+
+void AppDelegate::refreshNow() { refreshTasksAfterChange(); }
 
 void AppDelegate::publish(std::vector<Task> dueTasks, std::string today) {
   tasks = std::move(dueTasks);

@@ -85,7 +85,7 @@ void AppDelegate::doneTask(const std::optional<Task>& carriedTask) {
     std::optional<HttpRequest> request = markDoneRequest(address.home, id, cookieHeader);
     if (!request) return;
     // Whatever the answer, one refresh follows, so a change the service made shows.
-    ports.http.send(std::move(*request), [this](HttpResponse) { refreshTasks(); });
+    ports.http.send(std::move(*request), [this](HttpResponse) { refreshTasksAfterChange(); });
   });
 }
 

@@ -57,12 +57,20 @@ std::optional<std::string> AppDelegate::runJavaScriptTextInput(const std::string
 
 void AppDelegate::didFinishNavigation() {
   crashRecovery.pageFinishedLoading();
-  refreshTasks();
+  networkRecovery.loadFinished();
+  // The load may have been a sign-in or a sign-out: the list must be the one of the session it left.
+  refreshTasksAfterChange();
   // The command line is read again at every load: snapshot mode is not a state of the application.
   const std::optional<std::string> path = snapshotPath(arguments);
   if (!path) return;
   WebView* view = web.get();
   ports.mainQueue.postAfter(kSnapshotDelayMilliseconds, [view, path = *path] { view->writeSnapshot(path); });
 }
+
+void AppDelegate::didFailNavigation(LoadFailureKind kind) { networkRecovery.loadFailed(kind); }
+
+std::vector<std::string> AppDelegate::notificationOrigins() { return tidewick::notificationOrigins(address); }
+
+void AppDelegate::notificationClicked() { show(); }
 
 }  // namespace tidewick

@@ -14,6 +14,7 @@
 #include "gtk/gtk_tasks_menu.h"
 #include "gtk/gtk_web_view.h"
 #include "gtk/tray_host_watch.h"
+#include "gtk/system_watch.h"
 #include "handles/glib_handle.h"
 
 namespace tidewick::gtk {
@@ -164,6 +165,10 @@ std::unique_ptr<LauncherEntry> GtkDesktop::exportLauncherEntry(const LauncherCou
 
 std::unique_ptr<Registration> GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {
   return std::make_unique<HotKeyRegistration>(std::move(pressed));
+}
+
+std::unique_ptr<Registration> GtkDesktop::watchSleepAndNetwork(SystemDelegate& delegate) {
+  return std::make_unique<SystemWatch>(delegate);
 }
 
 void GtkDesktop::openUrl(const std::string& url) {

@@ -35,6 +35,7 @@ class GtkDesktop : public Desktop {
   std::unique_ptr<TasksMenu> createTasksMenu(TasksMenuDelegate& delegate) override;
   std::unique_ptr<LauncherEntry> exportLauncherEntry(const LauncherCount& initial) override;
   std::unique_ptr<Registration> registerHotKey(std::function<void(Activation)> pressed) override;
+  std::unique_ptr<Registration> watchSleepAndNetwork(SystemDelegate& delegate) override;
   void openUrl(const std::string& url) override;
   void quit() override;
 

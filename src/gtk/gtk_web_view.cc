@@ -35,6 +35,32 @@ std::optional<std::string> navigationUri(WebKitNavigationAction* action) {
   return requestUri(webkit_navigation_action_get_request(action));
 }
 
+// The engine hands over the network stack's own errors (GIO's and its resolver's) for a host it could not reach.
+LoadFailureKind loadFailureKind(const GError* error) {
+  if (error->domain == WEBKIT_POLICY_ERROR ||
+      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+    return LoadFailureKind::Cancelled;
+  }
+  if (error->domain == G_RESOLVER_ERROR ||
+      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT)) {
+    return LoadFailureKind::Network;
+  }
+  if (error->domain == G_IO_ERROR) {
+    switch (error->code) {
+      case G_IO_ERROR_CONNECTION_REFUSED:
+      case G_IO_ERROR_HOST_NOT_FOUND:
+      case G_IO_ERROR_HOST_UNREACHABLE:
+      case G_IO_ERROR_NETWORK_UNREACHABLE:
+      case G_IO_ERROR_TIMED_OUT:
+      case G_IO_ERROR_CONNECTION_CLOSED:
+      case G_IO_ERROR_NOT_CONNECTED:
+      case G_IO_ERROR_PROXY_FAILED: return LoadFailureKind::Network;
+      default: break;
+    }
+  }
+  return LoadFailureKind::Other;
+}
+
 PermissionKind permissionKind(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
     return webkit_user_media_permission_is_for_display_device(WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request))
@@ -100,6 +126,9 @@ GtkWebView::GtkWebView(Compositing compositing, WebViewDelegate& delegate) : del
   g_signal_connect(view.get(), "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
   // The context is this view's alone, so every download it reports is this view's.
   g_signal_connect(webkit_web_view_get_context(view.get()), "download-started", G_CALLBACK(onDownloadStarted), this);
+  g_signal_connect(webkit_web_view_get_context(view.get()), "initialize-notification-permissions",
+                   G_CALLBACK(onInitializeNotificationPermissions), this);
+  g_signal_connect(view.get(), "show-notification", G_CALLBACK(onShowNotification), this);
 }
 
 GtkWebView::~GtkWebView() = default;
@@ -250,12 +279,11 @@ void GtkWebView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
 gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* failingUri, GError* error,
                                   gpointer self) {
   auto* web = static_cast<GtkWebView*>(self);
-  const bool cancelled = error->domain == WEBKIT_POLICY_ERROR ||
-                         g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
-  const LoadFailure failure{cancelled ? LoadFailureKind::Cancelled : LoadFailureKind::Other,
-                            event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED, optionalText(failingUri)};
+  const LoadFailure failure{loadFailureKind(error), event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED,
+                            optionalText(failingUri)};
   const bool showErrorPage =
       web->loads.failed(failure, [web](const auto& url) { return web->mayShowInMainFrame(url); });
+  if (showErrorPage) web->delegate.didFailNavigation(failure.kind);
   return showErrorPage ? FALSE : TRUE;  // TRUE: handled, WebKit shows no error page
 }
 
@@ -274,6 +302,31 @@ void GtkWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminat
   if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) end = WebProcessEnd::ExceededMemoryLimit;
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) end = WebProcessEnd::EndedByUs;
   static_cast<GtkWebView*>(self)->delegate.webContentProcessDidTerminate(end);
+}
+
+// Asked each time the engine starts a web content process: the service's origins read "granted" from the start.
+void GtkWebView::onInitializeNotificationPermissions(WebKitWebContext* context, gpointer self) {
+  GList* allowed = nullptr;
+  for (const std::string& origin : static_cast<GtkWebView*>(self)->delegate.notificationOrigins()) {
+    if (WebKitSecurityOrigin* made = webkit_security_origin_new_for_uri(origin.c_str())) {
+      allowed = g_list_append(allowed, made);
+    }
+  }
+  webkit_web_context_initialize_notification_permissions(context, allowed, nullptr);
+  g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+}
+
+// The engine shows the notification through the desktop's notification server (FALSE: not handled here); its
+// default action comes back as "clicked".
+gboolean GtkWebView::onShowNotification(WebKitWebView*, WebKitNotification* notification, gpointer self) {
+  // The engine shows the same notification again when the page replaces it; it is followed once.
+  g_signal_handlers_disconnect_by_func(notification, reinterpret_cast<gpointer>(onNotificationClicked), self);
+  g_signal_connect(notification, "clicked", G_CALLBACK(onNotificationClicked), self);
+  return FALSE;
+}
+
+void GtkWebView::onNotificationClicked(WebKitNotification*, gpointer self) {
+  static_cast<GtkWebView*>(self)->delegate.notificationClicked();
 }
 
 void GtkWebView::onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {

@@ -45,6 +45,9 @@ class GtkWebView : public WebView {
   static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer self);
   static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
   static void onDownloadStarted(WebKitWebContext*, WebKitDownload*, gpointer self);
+  static void onInitializeNotificationPermissions(WebKitWebContext*, gpointer self);
+  static gboolean onShowNotification(WebKitWebView*, WebKitNotification*, gpointer self);
+  static void onNotificationClicked(WebKitNotification*, gpointer self);
   static gboolean onDecideDestination(WebKitDownload*, gchar* suggestedName, gpointer self);
 
   // Judges an address as a page for the main frame.

@@ -14,6 +14,7 @@
 #include "gtk/glib_worker.h"
 #include "gtk/gtk_desktop.h"
 #include "gtk/gtk_dialogs.h"
+#include "gtk/portal_color_scheme.h"
 #include "gtk/rendering_facts.h"
 #include "gtk/soup_http_client.h"
 #include "gtk/tidewick_application.h"
@@ -54,6 +55,9 @@ std::optional<std::string> readConfiguredBaseUrl(const std::string& infoPath) {
   GCharPtr owned{contents};
   return configuredBaseUrl(std::string_view(contents, length));
 }
+
+// GTK is ready from here on; the desktop's dark style is read while launch builds the window, and followed.
+void onStartup(GApplication*, gpointer) { new gtk::PortalColorScheme(); }
 
 void onActivate(GApplication*, gpointer delegate) {
   static_cast<ApplicationDelegate*>(delegate)->applicationActivated();
@@ -165,6 +169,7 @@ int main(int argc, char** argv) {
   auto* controller =
       new AppDelegate(address, arguments, Ports{*desktop, *dialogs, *mainQueue, *http, *loginItems, *worker});
   auto* applicationDelegate = static_cast<ApplicationDelegate*>(controller);
+  g_signal_connect(application, "startup", G_CALLBACK(onStartup), nullptr);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), applicationDelegate);
   g_signal_connect(application, "open", G_CALLBACK(onOpen), applicationDelegate);
   addAction(application, kToggleAction, G_CALLBACK(onToggle), applicationDelegate);

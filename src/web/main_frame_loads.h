@@ -12,7 +12,9 @@ namespace tidewick {
 enum class LoadFailureKind {
   /// Cancelled: a navigation refused by policy (a link handed elsewhere) or stopped.
   Cancelled,
-  /// Anything else: refused, no such host, a bad certificate, an error status the view cannot show.
+  /// The network could not be reached: no route, no name resolution, the connection refused, cut or timed out.
+  Network,
+  /// Anything else: a bad certificate, an error status the view cannot show.
   Other,
 };
 

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/service_address.h"
 
@@ -22,10 +24,17 @@ enum class PermissionKind {
   Other,
 };
 
-/// The answer to a permission request from the page on top (`pageUrl`, the main frame's). Camera, microphone and
-/// the device list follow the media rule: service pages only. Every other kind is denied, whoever asks. Requests
-/// are answered at once, so the user is never prompted.
+/// The answer to a permission request from the page on top (`pageUrl`, the main frame's). Camera, microphone, the
+/// device list and notifications go to service pages only. Every other kind is denied, whoever asks. Requests are
+/// answered at once, so the user is never prompted.
 bool grantsPermission(PermissionKind kind, std::optional<std::string_view> pageUrl, ServiceScope service);
+
+/// The origins the engine is told at start have notifications granted, so that a service page reading
+/// `Notification.permission` sees "granted" before it ever asks: HOME's (when it is a service page), and the https
+/// origins of the service domain and of the built-in host. A service host not named here gets the permission when
+/// its page asks (grantsPermission); every other origin starts without it. Each origin once, as
+/// "scheme://host[:port]".
+std::vector<std::string> notificationOrigins(const ServiceAddress& address);
 
 /// Whether a download goes to the save dialog (true) or is cancelled (false). Only a file that a service page
 /// fetches from the service asks where to save it: the page on top is a service page, and the download's URL is an

@@ -86,15 +86,149 @@ TEST_F(TaskFeedControllerTest, EmptyListIsASuccess) {
   EXPECT_EQ(entryTitled(status().menu, "1. Urgent  (late)"), nullptr);
 }
 
-TEST_F(TaskFeedControllerTest, OverlappingRefreshesLastPublicationWins) {
+// One refresh is in flight at a time: "Refresh now" asked meanwhile, however often, makes one more request once the
+// first has ended, and that later answer is the one published last.
+TEST_F(TaskFeedControllerTest, RefreshAskedDuringAnotherFollowsItAndIsPublishedLast) {
   controller->refreshNow();
   controller->refreshNow();
-  ASSERT_EQ(platform.http.sent.size(), 2u) << "each refresh sends its own request";
-  platform.http.respond(1, {200, R"({"today":"2026-12-16","tasks":[{"id":"new","title":"N","date":"2026-12-16"}]})"});
+  controller->refreshNow();
+  ASSERT_EQ(platform.http.sent.size(), 1u) << "no second request while the first is out";
   platform.http.respond(0, {200, kTwoDueOneFuture});
+  ASSERT_EQ(platform.http.sent.size(), 2u) << "the asks made meanwhile make one request, after the first";
+  platform.http.respond(1, {200, R"({"today":"2026-12-16","tasks":[{"id":"new","title":"N","date":"2026-12-16"}]})"});
   platform.worker.runJobs();
   platform.mainQueue.runPending();
-  EXPECT_EQ(taskIds(), (std::vector<std::string>{"c", "b"})) << "the answer published last counts";
+  EXPECT_EQ(taskIds(), (std::vector<std::string>{"new"})) << "the answer published last is the later request's";
+  EXPECT_EQ(platform.http.sent.size(), 2u);
+}
+
+// Asked while a refresh is in flight, the periodic tick, waking and the network's return join it; "Refresh now", a
+// finished load and "Mark done" need an answer given after them, so one more request follows.
+TEST_F(TaskFeedControllerTest, RefreshesAskedMeanwhileJoinOrFollow) {
+  using Ask = void (*)(fake::FakePlatform&, AppDelegate&);
+  struct Row {
+    const char* name;
+    Ask ask;
+    std::size_t requestsAfterTheFirst;
+  };
+  const Row rows[] = {
+      {"the timer ticks", [](fake::FakePlatform& p, AppDelegate&) { p.mainQueue.advance(180000); }, 0},
+      {"the machine wakes", [](fake::FakePlatform&, AppDelegate& c) { c.prepareForSleep(false); }, 0},
+      {"the network returns",
+       [](fake::FakePlatform&, AppDelegate& c) {
+         c.networkAvailabilityChanged(false);
+         c.networkAvailabilityChanged(true);
+       },
+       0},
+      {"the user asks", [](fake::FakePlatform&, AppDelegate& c) { c.refreshNow(); }, 1},
+      {"a page finishes loading", [](fake::FakePlatform&, AppDelegate& c) { c.didFinishNavigation(); }, 1},
+  };
+  for (const auto& [name, ask, requestsAfterTheFirst] : rows) {
+    platform.http.sent.clear();
+    controller->refreshNow();
+    ASSERT_EQ(platform.http.sent.size(), 1u) << name;
+    ask(platform, *controller);
+    EXPECT_EQ(platform.http.sent.size(), 1u) << name << ": nothing more while the first is out";
+    platform.http.respond(0, {200, kTwoDueOneFuture});
+    EXPECT_EQ(platform.http.sent.size(), 1 + requestsAfterTheFirst) << name;
+    if (requestsAfterTheFirst) platform.http.respond(1, {200, kTwoDueOneFuture});
+    platform.worker.runJobs();
+    platform.mainQueue.runPending();
+    EXPECT_EQ(taskIds(), (std::vector<std::string>{"c", "b"})) << name;
+  }
+}
+
+// "Mark done" answered while a refresh is out: that refresh may have been answered before the change, so one more
+// follows it and the task leaves the list.
+TEST_F(TaskFeedControllerTest, MarkDoneAnsweredDuringARefreshIsFollowedByAnother) {
+  refreshWith({200, kTwoDueOneFuture});
+  platform.http.sent.clear();
+  controller->doneTask(Task{"c", "Urgent", "2026-12-15", std::nullopt, std::nullopt});
+  controller->refreshNow();  // out before the service has marked it
+  ASSERT_EQ(platform.http.sent.size(), 2u);
+  platform.http.respond(0, {200, "{}"});  // "Mark done" answers first
+  EXPECT_EQ(platform.http.sent.size(), 2u) << "its refresh waits for the one out";
+  platform.http.respond(1, {200, kTwoDueOneFuture});
+  ASSERT_EQ(platform.http.sent.size(), 3u);
+  EXPECT_EQ(platform.http.sent[2].request.method, "GET");
+  platform.http.respond(2, {200, R"({"today":"2026-12-16","tasks":[{"id":"b","title":"Plain","date":"2026-12-16"}]})"});
+  platform.worker.runJobs();
+  platform.mainQueue.runPending();
+  EXPECT_EQ(taskIds(), (std::vector<std::string>{"b"}));
+}
+
+// However a refresh ends, the next one starts: an answer of any kind, one that comes only at the request's deadline,
+// no session (so no request at all), a session cookie that stays off plain HTTP, a cookie store that answers late.
+TEST_F(TaskFeedControllerTest, EveryWayARefreshEndsLetsTheNextOneStart) {
+  using Finish = void (*)(fake::FakePlatform&);
+  struct Row {
+    const char* name;
+    std::vector<CookieRecord> cookies;
+    bool cookiesLate;
+    Finish finish;  ///< Ends the request; none goes out where it is null.
+  };
+  const std::vector<CookieRecord> session = web().cookies;
+  const std::vector<CookieRecord> noSession = {{"other", "x", "example.com", false}};
+  const Row rows[] = {
+      {"answered", session, false,
+       [](fake::FakePlatform& p) {
+         p.http.respond(0, {200, kTwoDueOneFuture});
+       }},
+      {"transport failure", session, false,
+       [](fake::FakePlatform& p) {
+         p.http.respond(0, {0, ""});
+       }},
+      {"server error", session, false,
+       [](fake::FakePlatform& p) {
+         p.http.respond(0, {500, ""});
+       }},
+      {"undecodable answer", session, false,
+       [](fake::FakePlatform& p) {
+         p.http.respond(0, {200, "{"});
+       }},
+      {"answered only at its deadline, three ticks later", session, false,
+       [](fake::FakePlatform& p) {
+         p.mainQueue.advance(3 * 180000);
+         EXPECT_EQ(p.http.sent.size(), 1u) << "the ticks join the request out";
+         p.http.respond(0, {0, ""});
+       }},
+      {"answered after cookies that came late", session, true,
+       [](fake::FakePlatform& p) {
+         p.http.respond(0, {200, kTwoDueOneFuture});
+       }},
+      {"no session cookie", noSession, false, nullptr},
+      {"secure session cookie over plain HTTP", {{"session", "s1", "127.0.0.1", true}}, false, nullptr},
+      {"no session, cookies that came late", noSession, true, nullptr},
+  };
+  for (const auto& [name, cookies, cookiesLate, finish] : rows) {
+    web().cookies = cookies;
+    web().answerCookiesAtOnce = !cookiesLate;
+    platform.http.sent.clear();
+    platform.log.clear();
+    controller->refreshNow();
+    if (cookiesLate) {
+      controller->prepareForSleep(false);
+      EXPECT_EQ(countInLog("web.cookies"), 1u) << name << ": waking joins the cookie query out";
+      web().answerCookies();
+    }
+    if (finish) {
+      ASSERT_EQ(platform.http.sent.size(), 1u) << name;
+      finish(platform);
+    } else {
+      EXPECT_TRUE(platform.http.sent.empty()) << name;
+    }
+    platform.worker.runJobs();
+    platform.mainQueue.runPending();
+
+    web().cookies = session;
+    web().answerCookiesAtOnce = true;
+    platform.http.sent.clear();
+    platform.log.clear();
+    controller->prepareForSleep(false);  // joins a refresh in flight: it starts one only if the last one ended
+    EXPECT_EQ(countInLog("web.cookies"), 1u) << name;
+    ASSERT_EQ(platform.http.sent.size(), 1u) << name;
+    platform.http.respond(0, {0, ""});
+  }
 }
 
 TEST_F(TaskFeedControllerTest, SecureCookiesStayOffPlainHttp) {

@@ -31,6 +31,7 @@ TEST_F(TaskFeedControllerTest, MarkDonePostsThenRefreshesWhateverTheOutcome) {
     platform.http.respond(0, {status, ""});
     ASSERT_EQ(platform.http.sent.size(), 2u) << "the answer, on the main loop, starts the refresh; " << status;
     EXPECT_EQ(platform.http.sent[1].request.method, "GET") << status;
+    platform.http.respond(1, {0, ""});  // the refresh ends (within its deadline) before the next round
   }
 }
 

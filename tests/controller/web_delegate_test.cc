@@ -55,6 +55,23 @@ TEST_F(ControllerTest, PermissionsFollowThePageOnTop) {
   EXPECT_TRUE(platform.log.empty()) << "never a dialog";
 }
 
+// Notifications go to service pages only, and the service's origins have them from the start; choosing one of them
+// brings the window forward.
+TEST_F(ControllerTest, NotificationsAreTheServicesAndBringTheWindowBack) {
+  launch();
+  web().pageUrl = "http://127.0.0.1:8731/chat";
+  EXPECT_TRUE(controller->decidePermission(PermissionKind::Notifications));
+  web().pageUrl = "http://localhost:8731/chat";
+  EXPECT_FALSE(controller->decidePermission(PermissionKind::Notifications));
+  EXPECT_EQ(controller->notificationOrigins(),
+            (std::vector<std::string>{"http://127.0.0.1:8731", "https://tidewick.app", "https://app.tidewick.app"}));
+  controller->windowShouldClose();
+  platform.log.clear();
+  controller->notificationClicked();
+  EXPECT_EQ(platform.log, Log{"window.present 0"});
+  EXPECT_TRUE(window().visible);
+}
+
 TEST_F(ControllerTest, DownloadsOfTheServiceAskWhereOthersAreRefused) {
   launch();
   web().pageUrl = "http://127.0.0.1:8731/files";

@@ -151,6 +151,7 @@ TEST(PagesTest, EveryPageIsOneWholeDocument) {
       {"app", appPage(4242, std::string("Ana")), "Tidewick demo", R"(<span id="user-name">Ana</span>)"},
       {"other site", otherSitePage(), "Another site", "<h1>Another site</h1>"},
       {"storm frame", stormFramePage(), "Another site's frame", "'storm-opened:'"},
+      {"notification frame", notifyFramePage(), "Another site's frame", "'frame-request:'"},
       {"rendering", renderingPage(), "Rendering check", R"(<ul id="long-list">)"},
       {"join", joinPage("abc"), "Join abc", R"(<code id="join-code">abc</code>)"},
       {"message", messagePage("Not found"), "Not found", "<h1>Not found</h1>"},

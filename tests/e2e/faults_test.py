@@ -48,7 +48,8 @@ def refresh_meets(session, item, mode):
     """Refreshes through the tray and waits until the service has answered the request with `mode`."""
     before = fault_answers(session, mode)
     choose(item, "Refresh tasks")
-    wait_for(f"the {mode} answer", lambda: fault_answers(session, mode) > before, timeout=60)
+    # One refresh is out at a time: one that meets a stall first ends by its 60 s deadline.
+    wait_for(f"the {mode} answer", lambda: fault_answers(session, mode) > before, timeout=90)
 
 
 def toggle_until(session, window, shown):

@@ -61,7 +61,7 @@ def service_download_asks_where_to_save():
 
 
 def permissions_are_answered_no():
-    """Even the service's own page, after a click, gets no pointer lock, location or notifications."""
+    """Even the service's own page, after a click, gets no pointer lock or location; notifications it may show."""
     with Session(home_query="e2e=permissions") as session:
         window = session.main_window()
         wait_for("the page's button", lambda: "permissions-ready" in session.log_entries("NOTE"), timeout=60)
@@ -72,7 +72,7 @@ def permissions_are_answered_no():
             any(n.startswith(k) for n in notes) for k in kinds) else None)(session.log_entries("NOTE")), timeout=60)
         time.sleep(1)  # a late grant would follow a refusal
         answers = sorted(n for n in session.log_entries("NOTE") if n.startswith(kinds))
-        check(answers == ["geolocation:denied", "notification:denied", "pointer-lock:refused"], f"answers {answers}")
+        check(answers == ["geolocation:denied", "notification:granted", "pointer-lock:refused"], f"answers {answers}")
 
 
 if __name__ == "__main__":

@@ -362,6 +362,12 @@ class FakeDesktop : public Desktop {
     if (hotKeyAvailable) hotKeyPressed = std::move(pressed);
     return std::make_unique<FakeRegistration>([this] { hotKeyPressed = nullptr; });
   }
+  // The network's availability at the start of the watch is told at once, as the monitor's value then.
+  std::unique_ptr<Registration> watchSleepAndNetwork(SystemDelegate& delegate) override {
+    systemDelegate = &delegate;
+    if (networkAtStart) delegate.networkAvailabilityChanged(*networkAtStart);
+    return std::make_unique<FakeRegistration>([this] { systemDelegate = nullptr; });
+  }
   void openUrl(const std::string& url) override { log.push_back("desktop.open " + url); }
   void quit() override { log.push_back("desktop.quit"); }
 
@@ -370,6 +376,7 @@ class FakeDesktop : public Desktop {
   bool trayAvailable = true;
   bool hotKeyAvailable = true;
   bool busAvailable = true;
+  std::optional<bool> networkAtStart = true;
   std::vector<MainMenu> mainMenu;
   FakeWebView* web = nullptr;
   FakeWindow* window = nullptr;
@@ -384,6 +391,7 @@ class FakeDesktop : public Desktop {
   StatusMenuDelegate* statusMenuDelegate = nullptr;
   TrayHostDelegate* trayHost = nullptr;  ///< while watched
   TasksMenuDelegate* tasksMenuDelegate = nullptr;
+  SystemDelegate* systemDelegate = nullptr;  ///< While the controller watches sleep and the network.
 };
 
 /// Everything a controller needs, wired together.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tidewick {
 namespace {
@@ -14,7 +16,8 @@ constexpr ServiceScope kService{kHost, kDomain};
 constexpr std::string_view kServicePage = "https://app.tidewick.app/chat";
 constexpr std::string_view kOtherPage = "https://example.com/";
 
-// Camera, microphone and the device list follow the page on top; every other kind is refused even to the service.
+// Camera, microphone, the device list and notifications follow the page on top; every other kind is refused even to
+// the service.
 TEST(PermissionRuleTest, GrantsMediaToServicePagesAndNothingElseToAnyone) {
   struct Row {
     const char* name;
@@ -35,7 +38,15 @@ TEST(PermissionRuleTest, GrantsMediaToServicePagesAndNothingElseToAnyone) {
       {"screen capture on the service", PermissionKind::ScreenCapture, kServicePage, false},
       {"pointer lock on the service", PermissionKind::PointerLock, kServicePage, false},
       {"location on the service", PermissionKind::Geolocation, kServicePage, false},
-      {"notifications on the service", PermissionKind::Notifications, kServicePage, false},
+      {"notifications on the service", PermissionKind::Notifications, kServicePage, true},
+      {"notifications on a sibling host", PermissionKind::Notifications, "https://help.tidewick.app/", true},
+      {"notifications on another site", PermissionKind::Notifications, kOtherPage, false},
+      {"notifications on a lookalike host", PermissionKind::Notifications, "https://eviltidewick.app/", false},
+      {"notifications with no page", PermissionKind::Notifications, std::nullopt, false},
+      {"notifications on a blank page", PermissionKind::Notifications, "about:blank", false},
+      {"notifications on a data page", PermissionKind::Notifications, "data:text/html,<p>hi", false},
+      {"notifications on a page whose host is cut short", PermissionKind::Notifications,
+       "https://app.tidewick.app;.evil.example/", false},
       {"clipboard on the service", PermissionKind::Clipboard, kServicePage, false},
       {"protected media on the service", PermissionKind::MediaKeySystem, kServicePage, false},
       {"website data on the service", PermissionKind::WebsiteDataAccess, kServicePage, false},
@@ -44,6 +55,35 @@ TEST(PermissionRuleTest, GrantsMediaToServicePagesAndNothingElseToAnyone) {
   };
   for (const auto& [name, kind, page, granted] : rows) {
     EXPECT_EQ(grantsPermission(kind, page, kService), granted) << name;
+  }
+}
+
+// The origins that read "granted" from the start: HOME's when it is a service page, and the https origins of the
+// service domain and of the built-in host, each once.
+TEST(NotificationOriginsTest, TheServicesOriginsOnly) {
+  struct Row {
+    const char* name;
+    std::optional<std::string> configured;
+    std::vector<std::string> origins;
+  };
+  const std::vector<std::string> builtIn = {"https://app.tidewick.app", "https://tidewick.app"};
+  const Row rows[] = {
+      {"built-in service", std::nullopt, builtIn},
+      {"built-in address with a path", "https://app.tidewick.app/tasks/", builtIn},
+      {"a host of its own, with a port",
+       "http://127.0.0.1:8731/",
+       {"http://127.0.0.1:8731", "https://tidewick.app", "https://app.tidewick.app"}},
+      {"a host of its own, with a query and a fragment",
+       "https://tasks.example.org/app?x#y",
+       {"https://tasks.example.org", "https://tidewick.app", "https://app.tidewick.app"}},
+      {"an IPv6 address",
+       "http://[::1]:8080/",
+       {"http://[::1]:8080", "https://tidewick.app", "https://app.tidewick.app"}},
+      {"a home that is no web page", "file:///srv/tidewick/", {"https://tidewick.app", "https://app.tidewick.app"}},
+      {"a home on another scheme", "ftp://tasks.example.org/", {"https://tidewick.app", "https://app.tidewick.app"}},
+  };
+  for (const auto& [name, configured, origins] : rows) {
+    EXPECT_EQ(notificationOrigins(resolveServiceAddress(configured)), origins) << name;
   }
 }
 

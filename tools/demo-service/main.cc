@@ -217,6 +217,10 @@ void serveStormFrame(Service&, SoupServerMessage* msg, std::string_view) {
   respond(msg, SOUP_STATUS_OK, kHtml, stormFramePage());
 }
 
+void serveNotifyFrame(Service&, SoupServerMessage* msg, std::string_view) {
+  respond(msg, SOUP_STATUS_OK, kHtml, notifyFramePage());
+}
+
 void serveRendering(Service&, SoupServerMessage* msg, std::string_view) {
   respond(msg, SOUP_STATUS_OK, kHtml, renderingPage());
 }
@@ -312,6 +316,7 @@ void addHandlers(Service& service) {
   handle(service, "/outside", {.get = serveOtherSite});
   handle(service, "/popup", {.get = serveOtherSite});
   handle(service, "/storm-frame", {.get = serveStormFrame});
+  handle(service, "/notify-frame", {.get = serveNotifyFrame});
   handle(service, "/attachment", {.get = serveAttachment});
   handle(service, "/rendering", {.get = serveRendering});
   handle(service, "/bounce", {.get = bounce});

@@ -81,6 +81,8 @@ std::string renderingPage() { return page("Rendering check", "rendering.html"); 
 
 std::string stormFramePage() { return page("Another site's frame", "storm-frame.html"); }
 
+std::string notifyFramePage() { return page("Another site's frame", "notify-frame.html"); }
+
 std::string joinPage(std::string_view code) {
   const std::string title = "Join " + escaped(code);
   return page(title, "join.html", {{"@TITLE@", title}, {"@CODE@", escaped(code)}});

@@ -19,6 +19,10 @@ std::string otherSitePage();
 /// got as the note "storm-opened:<n>", then navigates itself to /attachment?from=frame.
 std::string stormFramePage();
 
+/// The page of another host's frame (/notify-frame) that shows a notification and asks for the permission, without
+/// any click, and reports "frame-permission:<state>", "frame-notification-shown" or "-error", "frame-request:<answer>".
+std::string notifyFramePage();
+
 /// A page of CSS transforms, a video element and a long list scrolled part way down: what a change of the web
 /// view's rendering settings must draw the same.
 std::string renderingPage();

@@ -1,7 +1,8 @@
 """The end-to-end tests' harness: a desktop session with the demo service and the real program (session), waiting
 and checking (checks), running a file's scenarios by name (scenarios), PNG files (png), the session bus and its
-stand-ins for a panel, a dock and the desktop portal (bus, sni_watcher, dock, portal), the tray item as a panel uses
-it (tray), and the accessibility bus with the window's menus as a screen reader reads them (accessibility).
+stand-ins for a panel, a dock and the desktop portals (bus, sni_watcher, dock, portal, settings_portal),
+python3-dbusmock's logind, NetworkManager and notification server (mock_bus), the tray item as a panel uses it
+(tray), and the accessibility bus with the window's menus as a screen reader reads them (accessibility).
 
 The test files beside this folder import it as `harness`; scripts/ and bench/, run as modules from the source
 tree's top folder (`python3 -m bench.soak`), as `tests.e2e.harness`. Only png, tray and the bus modules (bus,
