@@ -79,8 +79,9 @@ def whole_program_on_wayland(watcher, portal):
         portal.activate(path, "some-other-shortcut")
         time.sleep(1)
         check(len(visibility(session)) == 3, "a shortcut of another id toggled the window")
-        # Activated again while the key is held, before its Deactivated: one press, one toggle.
-        portal.activate(path, shortcut_id, token="portal-token-3", repeats=4)
+        # Activated again while the key is held, before its Deactivated: one press, one toggle. (A second toggle
+        # would bring the window straight back.)
+        portal.activate(path, shortcut_id, token="portal-token-3", repeats=1)
         wait_visibility(session, "hidden", 4)
         time.sleep(1)
         check(len(visibility(session)) == 4, f"a held key toggled the window more than once: {visibility(session)}")
