@@ -146,6 +146,11 @@ class Window {
   /// The application is the one the user works in: any of its windows (a dialog or file chooser in front
   /// included) has the focus.
   virtual bool isActive() = 0;
+  /// The page zoom an earlier run kept with the window's frame, as read: nothing when none was kept or it could
+  /// not be read as a number.
+  virtual std::optional<double> keptZoom() = 0;
+  /// Keeps the page zoom with the window's frame for the next run.
+  virtual void keepZoom(double zoom) = 0;
 };
 
 /// The tray item. Entries call back into the controller through the status menu delegate.

@@ -258,6 +258,26 @@ def script_dialogs_answer_the_page():
         check([json.loads(note) for note in notes] == [{"confirm": False, "prompt": "Kim"}], f"answers: {notes}")
 
 
+def zoom_survives_a_restart():
+    """The page zoom is kept with the window's size: zoomed in, quit and started again, the page comes back at the
+    same zoom."""
+    with Session(home_query="e2e=zoom") as session:
+        widths = lambda: [int(note.split(":")[1]) for note in notes(session) if note.startswith("zoom-width:")]
+        plain = wait_for("the page's width", widths)[0]
+        window = session.main_window()
+        session.xdotool("windowactivate", "--sync", window)
+        for _ in range(3):
+            session.xdotool("key", "--clearmodifiers", "ctrl+equal")
+        # Three steps of 0.1: the page is 1.3 times as large, so its width in CSS pixels a 1.3th.
+        zoomed = wait_for("the page to zoom in", lambda: abs(widths()[-1] - plain / 1.3) <= 1 and widths()[-1])
+
+        seen = len(widths())
+        session.restart()
+        restarted = wait_for("the page after the restart", lambda: widths()[seen:])[0]
+        check(restarted == zoomed, f"the page is {restarted} CSS pixels wide after the restart, {zoomed} before it "
+                                   f"({plain} at the engine's own zoom)")
+
+
 class EventWatch:
     """xev on a window of the session, its event lines kept in a file: what X itself reported, counted afterwards."""
 
@@ -326,4 +346,5 @@ def held_hot_key_toggles_once():
 
 if __name__ == "__main__":
     run([window_lifecycle, leaving_link_goes_to_the_browser, new_window_goes_to_the_browser,
-         script_dialogs_answer_the_page, keys_and_leaving_links, signed_in_across_restarts, held_hot_key_toggles_once])
+         script_dialogs_answer_the_page, keys_and_leaving_links, signed_in_across_restarts, held_hot_key_toggles_once,
+         zoom_survives_a_restart])

@@ -96,11 +96,15 @@ class FakeWindow : public Window {
   void close() override { log.push_back("window.close"); }
   bool isVisible() override { return visible; }
   bool isActive() override { return active; }
+  std::optional<double> keptZoom() override { return zoomKept; }
+  void keepZoom(double zoom) override { zoomKept = zoom; }
 
   Log& log;
   WindowSettings settings;
   bool visible = false;
   bool active = false;
+  /// What the window's frame file holds for the zoom.
+  std::optional<double> zoomKept;
 };
 
 class FakeStatusItem : public StatusItem {
@@ -286,6 +290,7 @@ class FakeDesktop : public Desktop {
   std::unique_ptr<Window> createWindow(const WindowSettings& settings, WebView&, WindowDelegate& delegate) override {
     log.push_back("window.create");
     auto created = std::make_unique<FakeWindow>(log, settings);
+    created->zoomKept = zoomKeptBefore;
     window = created.get();
     windowDelegate = &delegate;
     return created;
@@ -311,6 +316,8 @@ class FakeDesktop : public Desktop {
   std::optional<Size> screen = Size{1600, 1000};
   bool trayAvailable = true;
   bool hotKeyAvailable = true;
+  /// The zoom an earlier run kept, which the next window made finds.
+  std::optional<double> zoomKeptBefore;
   std::vector<MainMenu> mainMenu;
   FakeWebView* web = nullptr;
   FakeWindow* window = nullptr;

@@ -297,6 +297,12 @@ constexpr std::string_view kScenarioRunner = R"html(<script>
       note('failing-ready');
     },
     landed: function () { note('landed'); },
+    // The page's width in CSS pixels, at load and at every change: the window's width over the page zoom.
+    zoom: function () {
+      const report = function () { note('zoom-width:' + window.innerWidth); };
+      window.addEventListener('resize', report);
+      report();
+    },
     media: function () {
       Promise.resolve()
         .then(function () { return navigator.mediaDevices.getUserMedia({audio: true, video: true}); })
