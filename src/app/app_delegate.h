@@ -115,7 +115,8 @@ class AppDelegate final : public ApplicationDelegate,
   void statusMenuChanged();
   void drawStatusMenu();
   void registerHotKey();
-  void publish(std::vector<Task> dueTasks, std::string today);
+  /// `fromLargeAnswer`: the list came from an answer whose memory is worth giving back (isLargeAnswer).
+  void publish(std::vector<Task> dueTasks, std::string today, bool fromLargeAnswer);
 
   const ServiceAddress address;
   const bool serviceIsHttps;
@@ -129,6 +130,7 @@ class AppDelegate final : public ApplicationDelegate,
   bool statusMenuStale = false;
   std::unique_ptr<Registration> hotKey;
   std::vector<Task> tasks;
+  bool tasksFromLargeAnswer = false;
   std::unique_ptr<Registration> timer;
   std::optional<std::string> pendingJoin;
   std::optional<std::string> todayISO;

@@ -198,6 +198,14 @@ class Worker {
   virtual void run(std::function<void()> job) = 0;
 };
 
+/// The allocator behind the process's memory.
+class Memory {
+ public:
+  virtual ~Memory() = default;
+  /// Gives memory already freed back to the system, where the allocator would keep it for later use.
+  virtual void returnFreed() = 0;
+};
+
 /// The main loop: everything that touches the controller's state runs on it.
 class MainQueue {
  public:
@@ -262,6 +270,7 @@ struct Ports {
   HttpClient& http;
   LoginItems& loginItems;
   Worker& worker;
+  Memory& memory;
 };
 
 }  // namespace tidewick

@@ -1,5 +1,6 @@
 // The task refresh: cookies, the request, work off the main thread, publication on it.
 #include <memory>
+#include <string>
 
 #include "app/app_delegate.h"
 #include "tasks/cookie_header.h"
@@ -21,11 +22,18 @@ void AppDelegate::refreshTasks() {
     ports.http.send(std::move(*request), [this](HttpResponse response) {
       // Decoding, filtering and ordering a large document would stall the main loop; the worker's job touches
       // nothing shared and hands the result back.
-      ports.worker.run([this, response = std::move(response)] {
+      ports.worker.run([this, response = std::move(response)]() mutable {
+        const bool large = isLargeAnswer(response.body.size());
         std::optional<TaskFeed> feed = taskFeedFromResponse(response.status, response.body);
-        if (!feed) return;
+        std::string().swap(response.body);  // freed now, before any return of freed memory
+        if (!feed) {
+          // Nothing is published, but a large answer's memory is freed all the same.
+          if (large) ports.mainQueue.post([this] { ports.memory.returnFreed(); });
+          return;
+        }
         auto published = std::make_shared<TaskFeed>(std::move(*feed));
-        ports.mainQueue.post([this, published] { publish(std::move(published->tasks), std::move(published->today)); });
+        ports.mainQueue.post(
+            [this, published, large] { publish(std::move(published->tasks), std::move(published->today), large); });
       });
     });
   });
@@ -33,11 +41,16 @@ void AppDelegate::refreshTasks() {
 
 void AppDelegate::refreshNow() { refreshTasks(); }
 
-void AppDelegate::publish(std::vector<Task> dueTasks, std::string today) {
+void AppDelegate::publish(std::vector<Task> dueTasks, std::string today, bool fromLargeAnswer) {
+  // The list replaced is freed here; when it or the new one came from a large answer, what the refreshes freed
+  // goes back to the system instead of staying with the process for good.
+  const bool largeFreed = tasksFromLargeAnswer || fromLargeAnswer;
   tasks = std::move(dueTasks);
+  tasksFromLargeAnswer = fromLargeAnswer;
   todayISO = std::move(today);
   if (status) status->setTitle(statusTitle(tasks.size()));
   statusMenuChanged();
+  if (largeFreed) ports.memory.returnFreed();
 }
 
 }  // namespace tidewick

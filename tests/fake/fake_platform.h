@@ -184,6 +184,18 @@ class FakeWorker : public Worker {
   std::vector<std::function<void()>> queued;
 };
 
+/// Counts the times freed memory was handed back.
+class FakeMemory : public Memory {
+ public:
+  void returnFreed() override {
+    ++returned;
+    if (whenReturned) whenReturned();
+  }
+  int returned = 0;
+  /// Runs at each return, for a test to look at what was freed by then.
+  std::function<void()> whenReturned;
+};
+
 /// A main loop with a virtual clock: posted jobs run in order on runPending(); timers fire on advance().
 class FakeMainQueue : public MainQueue {
  public:
@@ -339,8 +351,9 @@ struct FakePlatform {
   FakeHttpClient http{log};
   FakeLoginItems loginItems{log};
   FakeWorker worker;
+  FakeMemory memory;
 
-  Ports ports() { return Ports{desktop, dialogs, mainQueue, http, loginItems, worker}; }
+  Ports ports() { return Ports{desktop, dialogs, mainQueue, http, loginItems, worker, memory}; }
 };
 
 }  // namespace tidewick::fake
