@@ -78,9 +78,11 @@ class HotKeyRegistration : public Registration {
     if (!bound) return false;
     // The library reports presses only, auto-repeated ones included. The releases come to the same root window
     // while the grab lasts; with detectable auto-repeat (which GDK asks for too) the server sends a held key's
-    // repeats as presses alone, so a release is the key really let go.
+    // repeats as presses alone, so a release is the key really let go. A server without it sends a release before
+    // each repeat, and every repeat then counts, as it did before.
     Display* xdisplay = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-    XkbSetDetectableAutoRepeat(xdisplay, True, nullptr);
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(xdisplay, True, &supported);
     gtk_accelerator_parse(kGrabbedKey, &grabbedKeyval, nullptr);
     gdk_window_add_filter(gdk_get_default_root_window(), onRootEvent, this);
     return true;
