@@ -10,7 +10,11 @@ taken as a package.
 
 Needs the default build (build/, or TIDEWICK_BUILD_DIR). Prints one line per sample and a summary; exits non-zero
 when a goal is missed: RSS growth after warm-up under 2 MB, threads and descriptors flat, no critical warning
-(the program runs with G_DEBUG=fatal-criticals, so one would end it), final tray count equal to the demo's."""
+(the program runs with G_DEBUG=fatal-criticals, so one would end it), final tray count equal to the demo's.
+
+A last step publishes a valid task list of 15 MiB (just under what the program reads), then a small one, a few
+times: the program's RSS must come back to within 2 MB of where it was before the first large list.
+`--refreshes 0` runs that step alone."""
 
 import argparse
 import json
@@ -36,6 +40,58 @@ def document(generation):
               "date": TODAY, "priority": ["High", "must", None][i % 3]} for i in range(due)]
     tasks += [{"id": f"g{generation}-later-{i}", "title": "Later", "date": "2099-01-01"} for i in range(5)]
     return json.dumps({"today": TODAY, "tasks": tasks}), due
+
+
+LARGE_LIST_BYTES = 15 << 20
+LARGE_LIST_ROUNDS = 3
+
+
+def large_document(generation):
+    """A valid task list of 15 MiB (UTF-8): long mixed-script titles, four in five due, some ignored members."""
+    tasks, size, i = [], 0, 0
+    while size < LARGE_LIST_BYTES - 200:
+        task = {"id": f"big{generation}-{i:07d}",
+                "title": f"Task {i} of a very long list \u2014 caf\u00e9, \u4f1a\u8bae\u7eaa\u8981, {'x' * (i % 90)}",
+                "date": TODAY if i % 5 else "2099-01-01", "priority": ["High", "must", None, "Low"][i % 4],
+                "db": "work", "status": "Open"}
+        tasks.append(task)
+        size += len(json.dumps(task, ensure_ascii=False).encode()) + 2
+        i += 1
+    text = json.dumps({"today": TODAY, "tasks": tasks}, ensure_ascii=False)
+    check(len(text.encode()) < 16 << 20, "the large list is over the 16 MiB the program reads")
+    return text, sum(1 for task in tasks if task["date"] == TODAY)
+
+
+def publish(session, item, text, due):
+    """Serves `text` from now on, asks for a refresh and waits for the tray to count its `due` tasks."""
+    session.tasks_file.write_text(text, encoding="utf-8")
+    choose(item, "Refresh tasks")
+    settle(f"the tray to count {due}", item.label, f"✦ {due}", timeout=180)
+
+
+def large_list_step(session, item, generation):
+    """Publishes a 15 MiB list and then a small one, LARGE_LIST_ROUNDS times. Returns the RSS (KiB) before the
+    first large list and, per round, with the large list published and after the small one."""
+    def settled_rss():
+        time.sleep(3)  # the worker's job and the main loop's publication have long ended
+        return session.process_stats()[0]
+
+    text, due = document(generation)
+    publish(session, item, text, due)
+    before = settled_rss()
+    rounds = []
+    for round_number in range(1, LARGE_LIST_ROUNDS + 1):
+        large, large_due = large_document(round_number)
+        publish(session, item, large, large_due)
+        with_large = settled_rss()
+        text, due = document(generation + round_number)
+        publish(session, item, text, due)
+        after = settled_rss()
+        rounds.append((with_large, after))
+        print(f"large list {round_number}: {len(large.encode()) / (1 << 20):.1f} MiB, {large_due} due; RSS "
+              f"{before / 1024:.1f} MB before the first, {with_large / 1024:.1f} MB with it, "
+              f"{after / 1024:.1f} MB after a small one", flush=True)
+    return before, rounds
 
 
 class LogTail:
@@ -118,7 +174,8 @@ def main():
                       f"{time.monotonic() - started:6.0f}s", flush=True)
 
         session.set_fault("none")
-        generation += 1
+        large_before, large_rounds = large_list_step(session, item, generation + 1)
+        generation += 1 + LARGE_LIST_ROUNDS + 1
         text, due = document(generation)
         session.tasks_file.write_text(text)
         choose(item, "Refresh tasks")
@@ -138,6 +195,9 @@ def main():
     print(f"threads {min(s[2] for s in samples)}..{max(s[2] for s in samples)}, "
           f"fds {min(s[3] for s in samples)}..{max(s[3] for s in samples)} (after warm-up: threads "
           f"{min(s[2] for s in after)}..{max(s[2] for s in after)}, fds {min(s[3] for s in after)}..{max(s[3] for s in after)})")
+    kept = max(after for _, after in large_rounds) - large_before
+    print(f"after a 15 MiB list and a small one: RSS at most {kept / 1024:+.2f} MB from before the first large list "
+          f"(goal < 2 MB)")
     print(f"final tray count {due}, criticals {len(criticals)}")
     # Flat: threads and descriptors come and go with requests in flight, but the last third of the run never needs
     # more than the rest of it did after warm-up.
@@ -145,7 +205,7 @@ def main():
     early, late = after[:max(split, 1)], after[max(split, 1):] or after[-1:]
     flat = all(max(s[k] for s in late) <= max(s[k] for s in early) for k in (2, 3))
     print(f"threads and fds flat (last third within the earlier highs): {flat}")
-    ok = growth < 2048 and not criticals and flat  # a wrong final count has raised already
+    ok = growth < 2048 and kept < 2048 and not criticals and flat  # a wrong final count has raised already
     print("GOALS MET" if ok else "GOALS MISSED")
     return 0 if ok else 1
 

@@ -155,7 +155,8 @@ class AppDelegate final : public ApplicationDelegate,
   void drawTasksMenu();
   void exportLauncherEntry();
   void registerHotKey();
-  void publish(std::vector<Task> dueTasks, std::string today);
+  /// `fromLargeAnswer`: the list came from an answer whose memory is worth giving back (isLargeAnswer).
+  void publish(std::vector<Task> dueTasks, std::string today, bool fromLargeAnswer);
   void startRefresh();
   /// The refresh in flight has ended, with or without a request; a refresh asked after a change starts now.
   void refreshEnded();
@@ -180,6 +181,7 @@ class AppDelegate final : public ApplicationDelegate,
   std::unique_ptr<LauncherEntry> launcherEntry;
   std::unique_ptr<Registration> hotKey;
   std::vector<Task> tasks;
+  bool tasksFromLargeAnswer = false;
   std::unique_ptr<Registration> timer;
   std::optional<std::string> pendingJoin;
   std::optional<std::string> todayISO;

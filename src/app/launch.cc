@@ -61,6 +61,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   pendingJoin.reset();
   const Size contentSize = windowContentSize(ports.desktop.visibleScreenFrame());
   window = ports.desktop.createWindow(WindowSettings{"Tidewick", contentSize, "TidewickMain"}, *web, *this);
+  if (const std::optional<double> zoom = restoredZoom(window->keptZoom())) web->setZoom(*zoom);
   window->present({});
   setUpStatusItem();
   followTrayHost();

@@ -3,6 +3,15 @@
 #include "shell/window_geometry.h"
 
 namespace tidewick {
+namespace {
+
+// Every change is kept at once, so that a run that ends without quitting (a logout, a signal) keeps it too.
+void setZoom(WebView& web, Window& window, double zoom) {
+  web.setZoom(zoom);
+  window.keepZoom(zoom);
+}
+
+}  // namespace
 
 void AppDelegate::perform(MainMenuAction action) {
   switch (action) {
@@ -31,10 +40,10 @@ void AppDelegate::goBack() {
   if (web->canGoBack()) web->goBack();
 }
 
-void AppDelegate::zoomIn() { web->setZoom(zoomedIn(web->zoom())); }
+void AppDelegate::zoomIn() { setZoom(*web, *window, zoomedIn(web->zoom())); }
 
-void AppDelegate::zoomOut() { web->setZoom(zoomedOut(web->zoom())); }
+void AppDelegate::zoomOut() { setZoom(*web, *window, zoomedOut(web->zoom())); }
 
-void AppDelegate::zoomReset() { web->setZoom(kResetZoom); }
+void AppDelegate::zoomReset() { setZoom(*web, *window, kResetZoom); }
 
 }  // namespace tidewick

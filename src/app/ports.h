@@ -193,6 +193,11 @@ class Window {
   /// The application is the one the user works in: any of its windows (a dialog or file chooser in front
   /// included) has the focus.
   virtual bool isActive() = 0;
+  /// The page zoom an earlier run kept with the window's frame, as read: nothing when none was kept or it could
+  /// not be read as a number.
+  virtual std::optional<double> keptZoom() = 0;
+  /// Keeps the page zoom with the window's frame for the next run.
+  virtual void keepZoom(double zoom) = 0;
 };
 
 /// The tray item. Entries call back into the controller through the status menu delegate.
@@ -260,6 +265,14 @@ class Worker {
   /// Runs `job` on the worker, after the jobs queued before it; callable from the main thread. A job may post to
   /// the main queue and touches nothing else the controller owns. Jobs not started by quit never run.
   virtual void run(std::function<void()> job) = 0;
+};
+
+/// The allocator behind the process's memory.
+class Memory {
+ public:
+  virtual ~Memory() = default;
+  /// Gives memory already freed back to the system, where the allocator would keep it for later use.
+  virtual void returnFreed() = 0;
 };
 
 /// The main loop: everything that touches the controller's state runs on it.
@@ -337,6 +350,7 @@ struct Ports {
   HttpClient& http;
   LoginItems& loginItems;
   Worker& worker;
+  Memory& memory;
 };
 
 }  // namespace tidewick

@@ -1,6 +1,7 @@
 // The task refresh: cookies, the request, work off the main thread, publication on it.
 #include <memory>
 #include <utility>
+#include <string>
 
 #include "app/app_delegate.h"
 #include "tasks/cookie_header.h"
@@ -39,11 +40,18 @@ void AppDelegate::startRefresh() {
       // Decoding, filtering and ordering a large document would stall the main loop; the worker's job touches
       // nothing shared and hands the result back. Jobs run in order, so answers are published in the order their
       // requests left.
-      ports.worker.run([this, response = std::move(response)] {
+      ports.worker.run([this, response = std::move(response)]() mutable {
+        const bool large = isLargeAnswer(response.body.size());
         std::optional<TaskFeed> feed = taskFeedFromResponse(response.status, response.body);
-        if (!feed) return;
+        std::string().swap(response.body);  // freed now, before any return of freed memory
+        if (!feed) {
+          // Nothing is published, but a large answer's memory is freed all the same.
+          if (large) ports.mainQueue.post([this] { ports.memory.returnFreed(); });
+          return;
+        }
         auto published = std::make_shared<TaskFeed>(std::move(*feed));
-        ports.mainQueue.post([this, published] { publish(std::move(published->tasks), std::move(published->today)); });
+        ports.mainQueue.post(
+            [this, published, large] { publish(std::move(published->tasks), std::move(published->today), large); });
       });
       refreshEnded();
     });
@@ -57,14 +65,19 @@ void AppDelegate::refreshEnded() {
 
 void AppDelegate::refreshNow() { refreshTasksAfterChange(); }
 
-void AppDelegate::publish(std::vector<Task> dueTasks, std::string today) {
+void AppDelegate::publish(std::vector<Task> dueTasks, std::string today, bool fromLargeAnswer) {
+  // The list replaced is freed here; when it or the new one came from a large answer, what the refreshes freed
+  // goes back to the system instead of staying with the process for good.
+  const bool largeFreed = tasksFromLargeAnswer || fromLargeAnswer;
   tasks = std::move(dueTasks);
+  tasksFromLargeAnswer = fromLargeAnswer;
   todayISO = std::move(today);
   if (status) status->setTitle(statusTitle(tasks.size()));
   if (status) status->setBadge(statusBadge(tasks.size()));
   statusMenuChanged();
   const std::optional<LauncherCount> count = launcherBadge.published(tasks.size());
   if (count && launcherEntry) launcherEntry->setCount(*count);
+  if (largeFreed) ports.memory.returnFreed();
 }
 
 }  // namespace tidewick

@@ -5,6 +5,7 @@
 
 #include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
+#include <X11/XKBlib.h>
 #include <keybinder.h>
 
 #include <utility>
@@ -61,7 +62,9 @@ class HotKeyRegistration : public Registration {
     });
   }
   ~HotKeyRegistration() override {
-    if (grabbed) keybinder_unbind(kHotKeyAccelerator, onGrabbedKey);
+    if (!grabbed) return;
+    keybinder_unbind(kHotKeyAccelerator, onGrabbedKey);
+    gdk_window_remove_filter(gdk_get_default_root_window(), onRootEvent, this);
   }
 
  private:
@@ -74,15 +77,36 @@ class HotKeyRegistration : public Registration {
     const bool bound = keybinder_bind(kHotKeyAccelerator, onGrabbedKey, this);
     g_log_remove_handler("keybinder", domainHandler);
     g_log_remove_handler(nullptr, plainHandler);
-    return bound;
+    if (!bound) return false;
+    // The library reports presses only, auto-repeated ones included. The releases come to the same root window
+    // while the grab lasts; with detectable auto-repeat (which GDK asks for too) the server sends a held key's
+    // repeats as presses alone, so a release is the key really let go. A server without it sends a release before
+    // each repeat, and every repeat then counts, as it did before.
+    Display* xdisplay = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(xdisplay, True, &supported);
+    gtk_accelerator_parse(kHotKeyAccelerator, &grabbedKeyval, nullptr);
+    gdk_window_add_filter(gdk_get_default_root_window(), onRootEvent, this);
+    return true;
   }
-  static void onGrabbedKey(const char*, void* self) {
+  static void onGrabbedKey(const char*, void* data) {
+    auto* self = static_cast<HotKeyRegistration*>(data);
+    if (!self->presses.pressed()) return;
     GtkMainWindow::noteGrabbedKeyPress();
-    static_cast<HotKeyRegistration*>(self)->pressed(Activation{keybinder_get_current_event_time(), ""});
+    self->pressed(Activation{keybinder_get_current_event_time(), ""});
+  }
+  static GdkFilterReturn onRootEvent(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+    auto* self = static_cast<HotKeyRegistration*>(data);
+    auto* event = static_cast<XEvent*>(xevent);
+    // Alt may be let go first; the grab, and the hold, end with the key itself.
+    if (event->type == KeyRelease && XLookupKeysym(&event->xkey, 0) == self->grabbedKeyval) self->presses.released();
+    return GDK_FILTER_CONTINUE;
   }
 
   std::function<void(Activation)> pressed;
   bool grabbed = false;
+  HotKeyPresses presses{true};
+  guint grabbedKeyval = 0;
   std::unique_ptr<PortalHotKey> portal;
 };
 

@@ -150,11 +150,31 @@ void GtkMainWindow::saveFrame() {
   int width = 0;
   int height = 0;
   gtk_window_get_size(window, &width, &height);
+  updateFrameFile([&](GKeyFile* keyFile) {
+    g_key_file_set_integer(keyFile, frameName.c_str(), "width", width);
+    g_key_file_set_integer(keyFile, frameName.c_str(), "height", height);
+  });
+}
+
+std::optional<double> GtkMainWindow::keptZoom() {
+  const KeyFilePtr keyFile{g_key_file_new()};
+  if (!g_key_file_load_from_file(keyFile.get(), frameFile.c_str(), G_KEY_FILE_NONE, nullptr)) return std::nullopt;
+  GError* error = nullptr;
+  const double zoom = g_key_file_get_double(keyFile.get(), frameName.c_str(), "zoom", &error);
+  const ErrorPtr failed{error};  // no such key, or not a number
+  if (failed) return std::nullopt;
+  return zoom;
+}
+
+void GtkMainWindow::keepZoom(double zoom) {
+  updateFrameFile([&](GKeyFile* keyFile) { g_key_file_set_double(keyFile, frameName.c_str(), "zoom", zoom); });
+}
+
+void GtkMainWindow::updateFrameFile(const std::function<void(GKeyFile*)>& change) {
   const KeyFilePtr keyFileFile{g_key_file_new()};
   GKeyFile* keyFile = keyFileFile.get();
   g_key_file_load_from_file(keyFile, frameFile.c_str(), G_KEY_FILE_NONE, nullptr);
-  g_key_file_set_integer(keyFile, frameName.c_str(), "width", width);
-  g_key_file_set_integer(keyFile, frameName.c_str(), "height", height);
+  change(keyFile);
   GCharPtr directory{g_path_get_dirname(frameFile.c_str())};
   g_mkdir_with_parents(directory.get(), 0700);
   g_key_file_save_to_file(keyFile, frameFile.c_str(), nullptr);

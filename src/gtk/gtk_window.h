@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ class GtkMainWindow : public Window {
   void close() override;
   bool isVisible() override;
   bool isActive() override;
+  std::optional<double> keptZoom() override;
+  void keepZoom(double zoom) override;
 
   GtkWindow* gtkWindow() { return window; }
   /// The window's menu bar, or null when the application has none.
@@ -38,6 +41,8 @@ class GtkMainWindow : public Window {
   static void onHiddenWindowDestroyed(GtkWidget* other, gpointer self);
   static gboolean onFocusOut(GSignalInvocationHint*, guint, const GValue* values, gpointer);
   static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+  // Writes the frame file back with what is already in it; `change` sets this run's keys.
+  void updateFrameFile(const std::function<void(GKeyFile*)>& change);
 
   GtkWindow* window;
   WindowDelegate& delegate;

@@ -12,6 +12,7 @@
 #include "handles/glib_handle.h"
 #include "gtk/glib_main_queue.h"
 #include "gtk/glib_worker.h"
+#include "gtk/glibc_memory.h"
 #include "gtk/gtk_desktop.h"
 #include "gtk/gtk_dialogs.h"
 #include "gtk/portal_color_scheme.h"
@@ -136,6 +137,9 @@ int main(int argc, char** argv) {
   // block freed and keep up to twice that in the heap afterwards; with the threshold fixed, such a buffer goes back
   // to the system when it is freed.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // One arena for every thread: malloc_trim gives back the free pages inside every arena but trims the top of the
+  // main arena's heap only, and the worker's own arena would keep the top that a huge task list's blocks leave.
+  mallopt(M_ARENA_MAX, 1);
   const CommandLine commandLine = readCommandLine(std::vector<std::string>(argv, argv + argc));
   const std::vector<std::string>& arguments = commandLine.arguments;
   adoptLaunchersStartupId();
@@ -166,8 +170,9 @@ int main(int argc, char** argv) {
   auto* http = new gtk::SoupHttpClient();
   auto* loginItems = new gtk::XdgLoginItems(executable);
   auto* worker = new gtk::GLibWorker();
+  auto* memory = new gtk::GlibcMemory();
   auto* controller =
-      new AppDelegate(address, arguments, Ports{*desktop, *dialogs, *mainQueue, *http, *loginItems, *worker});
+      new AppDelegate(address, arguments, Ports{*desktop, *dialogs, *mainQueue, *http, *loginItems, *worker, *memory});
   auto* applicationDelegate = static_cast<ApplicationDelegate*>(controller);
   g_signal_connect(application, "startup", G_CALLBACK(onStartup), nullptr);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), applicationDelegate);

@@ -50,6 +50,7 @@ PortalHotKey::~PortalHotKey() {
   if (!bus) return;
   if (responseSubscription) g_dbus_connection_signal_unsubscribe(bus.get(), responseSubscription);
   if (activatedSubscription) g_dbus_connection_signal_unsubscribe(bus.get(), activatedSubscription);
+  if (deactivatedSubscription) g_dbus_connection_signal_unsubscribe(bus.get(), deactivatedSubscription);
 }
 
 void PortalHotKey::probe(std::function<void(std::optional<unsigned>)> answered) {
@@ -129,6 +130,9 @@ void PortalHotKey::onSessionCreated(guint32 code, GVariant* results) {
   activatedSubscription =
       g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kShortcutsInterface, "Activated", kPortalPath, nullptr,
                                          G_DBUS_SIGNAL_FLAGS_NONE, onActivated, this, nullptr);
+  deactivatedSubscription =
+      g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kShortcutsInterface, "Deactivated", kPortalPath,
+                                         nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onDeactivated, this, nullptr);
   const std::string token = portalToken(++serial);
   const std::string id(kPortalShortcutId);
   const std::string description(kPortalShortcutDescription);
@@ -148,22 +152,32 @@ void PortalHotKey::onSessionCreated(guint32 code, GVariant* results) {
   call("BindShortcuts", g_variant_new("(oa(sa{sv})sa{sv})", session.c_str(), &shortcuts, "", &options), token, nullptr);
 }
 
+bool PortalHotKey::isOurShortcut(GVariant* parameters) const {
+  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(osta{sv})"))) return false;
+  const gchar* sessionPath = nullptr;
+  const gchar* id = nullptr;
+  g_variant_get(parameters, "(&o&sta{sv})", &sessionPath, &id, nullptr, nullptr);
+  return session == sessionPath && kPortalShortcutId == id;
+}
+
 void PortalHotKey::onActivated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                                GVariant* parameters, gpointer data) {
   auto* self = static_cast<PortalHotKey*>(data);
-  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(osta{sv})"))) return;
-  const gchar* sessionPath = nullptr;
-  const gchar* id = nullptr;
+  if (!self->isOurShortcut(parameters) || !self->presses.pressed()) return;
   guint64 timestamp = 0;
   GVariant* options = nullptr;
-  g_variant_get(parameters, "(&o&st@a{sv})", &sessionPath, &id, &timestamp, &options);
+  g_variant_get(parameters, "(&o&st@a{sv})", nullptr, nullptr, &timestamp, &options);
   const VariantPtr owned{options};
-  if (self->session == sessionPath && kPortalShortcutId == id) {
-    Activation by{portalPressTime(self->display, timestamp), ""};
-    const gchar* token = nullptr;
-    if (g_variant_lookup(options, "activation_token", "&s", &token)) by.token = token;
-    self->pressed(by);
-  }
+  Activation by{portalPressTime(self->display, timestamp), ""};
+  const gchar* token = nullptr;
+  if (g_variant_lookup(options, "activation_token", "&s", &token)) by.token = token;
+  self->pressed(by);
+}
+
+void PortalHotKey::onDeactivated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                                 GVariant* parameters, gpointer data) {
+  auto* self = static_cast<PortalHotKey*>(data);
+  if (self->isOurShortcut(parameters)) self->presses.released();
 }
 
 }  // namespace tidewick::gtk

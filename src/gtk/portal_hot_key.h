@@ -23,8 +23,8 @@ class PortalHotKey {
   /// Asks the bus for the portal's interface version; `answered` runs once on the main loop, with nothing when the
   /// bus has no such portal. Never blocks.
   void probe(std::function<void(std::optional<unsigned>)> answered);
-  /// Creates a session and binds Alt+Space to it; every activation then reaches `pressed`. Whatever fails or is
-  /// declined on the way leaves no hot key, silently.
+  /// Creates a session and binds Alt+Space to it; every activation that is a new press then reaches `pressed`.
+  /// Whatever fails or is declined on the way leaves no hot key, silently.
   void bind();
 
  private:
@@ -41,6 +41,10 @@ class PortalHotKey {
                          gpointer self);
   static void onActivated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                           GVariant* parameters, gpointer self);
+  static void onDeactivated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                            GVariant* parameters, gpointer self);
+  // Whether a signal's parameters are about our shortcut in our session.
+  bool isOurShortcut(GVariant* parameters) const;
 
   DisplayKind display;
   std::function<void(Activation)> pressed;
@@ -52,6 +56,9 @@ class PortalHotKey {
   ResponseHandler responseHandler = nullptr;
   std::string session;
   guint activatedSubscription = 0;
+  guint deactivatedSubscription = 0;
+  // Activated comes at a press, Deactivated at the release; a portal may leave out the latter.
+  HotKeyPresses presses{false};
 };
 
 }  // namespace tidewick::gtk

@@ -34,4 +34,15 @@ std::optional<std::string> portalRequestPath(std::string_view uniqueName, std::s
   return "/org/freedesktop/portal/desktop/request/" + sender + "/" + std::string(token);
 }
 
+bool HotKeyPresses::pressed() {
+  const bool repeat = held && releasesReported;
+  held = true;
+  return !repeat;
+}
+
+void HotKeyPresses::released() {
+  held = false;
+  releasesReported = true;
+}
+
 }  // namespace tidewick

@@ -37,4 +37,25 @@ std::string portalToken(unsigned serial);
 /// Nothing when the name is not a unique name.
 std::optional<std::string> portalRequestPath(std::string_view uniqueName, std::string_view token);
 
+/// Which reports of the hot key toggle the window. A held key is reported again at every auto-repeat (an X11 grab
+/// gets each repeated press; a portal may activate again): a press toggles, and the presses after it do not until
+/// the key's release has been reported. A release that goes missing costs one press: the next press is taken for a
+/// repeat, and its own release makes the key free again.
+class HotKeyPresses {
+ public:
+  /// `releasesReported`: whether the source is known to report releases. One that is not (a portal may never send
+  /// them) gets a toggle for every press until its first release arrives: without releases a held key would stay
+  /// held for good.
+  explicit HotKeyPresses(bool releasesReported) : releasesReported(releasesReported) {}
+
+  /// The key was pressed, or repeated while held: true when this toggles.
+  bool pressed();
+  /// The key was released.
+  void released();
+
+ private:
+  bool releasesReported;
+  bool held = false;
+};
+
 }  // namespace tidewick

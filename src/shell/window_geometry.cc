@@ -1,6 +1,7 @@
 #include "shell/window_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tidewick {
 
@@ -19,5 +20,10 @@ std::optional<Size> restoredWindowSize(std::optional<Size> saved, std::optional<
 double zoomedIn(double current) { return std::min(current + kZoomStep, kMaxZoom); }
 
 double zoomedOut(double current) { return std::max(current - kZoomStep, kMinZoom); }
+
+std::optional<double> restoredZoom(std::optional<double> kept) {
+  if (!kept || !std::isfinite(*kept)) return std::nullopt;
+  return std::clamp(*kept, kMinZoom, kMaxZoom);
+}
 
 }  // namespace tidewick

@@ -27,4 +27,9 @@ inline constexpr double kResetZoom = 1.0;
 double zoomedIn(double current);
 double zoomedOut(double current);
 
+/// The zoom to start the page at from the one an earlier run kept: clamped to [0.5, 2.0] as a step is (a hand-edited
+/// or older file may hold any number). Nothing when none was kept or it is not a finite number: the page then starts
+/// at the engine's own zoom.
+std::optional<double> restoredZoom(std::optional<double> kept);
+
 }  // namespace tidewick

@@ -14,7 +14,8 @@ namespace {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
-// One parser per thread: it keeps its buffers between documents, and refreshes may decode on several threads.
+// One parser per thread: it keeps its buffers between documents of usual sizes, and refreshes may decode on
+// several threads.
 simdjson::dom::parser& threadParser() {
   thread_local simdjson::dom::parser parser;
   return parser;
@@ -195,6 +196,12 @@ class ListSink final : public TaskViewSink {
 
 void TaskView::appendTo(std::vector<Task>& tasks) const { tasks.emplace_back(TaskFromView{*this}); }
 
+void releaseLargeDecodeBuffers() {
+  simdjson::dom::parser& parser = threadParser();
+  // The capacity is the longest document the buffers were sized for; a fresh parser holds nothing until it parses.
+  if (parser.capacity() > kKeptDecodeBytes) parser = simdjson::dom::parser{};
+}
+
 bool decodeTaskViews(std::string_view body, TaskViewSink& sink) {
   element root;
   // The parser copies the body into its own padded buffer and validates UTF-8 while parsing.
@@ -238,7 +245,9 @@ bool decodeTaskViews(std::string_view body, TaskViewSink& sink) {
 std::optional<TaskList> decodeTaskList(std::string_view body) {
   TaskList list;
   ListSink sink(list);
-  if (!decodeTaskViews(body, sink)) return std::nullopt;
+  const bool decoded = decodeTaskViews(body, sink);
+  releaseLargeDecodeBuffers();  // the list owns its text
+  if (!decoded) return std::nullopt;
   return list;
 }
 

@@ -40,10 +40,20 @@ class TaskViewSink {
   virtual void task(const TaskView& task) = 0;
 };
 
+/// The largest answer whose decoding buffers a thread keeps for the next one: 4 MiB, three times a list of ten
+/// thousand tasks. A larger answer's buffers (several times its size) are given back once it has been read, so that
+/// one huge list does not hold that memory for the life of the process.
+inline constexpr std::size_t kKeptDecodeBytes = 4u << 20;
+
+/// Gives back this thread's decoding buffers when the last document made them larger than kKeptDecodeBytes; the
+/// views of that document end with them. Smaller buffers stay, for the next document.
+void releaseLargeDecodeBuffers();
+
 /// Decodes `body` by the rules of decodeTaskList, handing "today" and the tasks to `sink` instead of building a
 /// TaskList, so that a caller that keeps only some tasks copies only those. Returns false when the document is
 /// rejected; tasks before the faulty one may have reached the sink by then and must be dropped. The views stay
-/// valid until the next decode on the same thread (each thread decodes into its own buffers).
+/// valid until the next decode or releaseLargeDecodeBuffers() on the same thread (each thread decodes into its own
+/// buffers).
 bool decodeTaskViews(std::string_view body, TaskViewSink& sink);
 
 }  // namespace tidewick

@@ -46,6 +46,15 @@ class DueCollector final : public TaskViewSink {
     views_.clear();
     keys_.clear();
   }
+  ~DueCollector() override {
+    // A huge list's vectors go with it; those of usual lists stay for the next refresh.
+    if (views_.capacity() * sizeof(TaskView) + keys_.capacity() * sizeof(OrderKey) > kKeptDecodeBytes) {
+      std::vector<TaskView>().swap(views_);
+      std::vector<OrderKey>().swap(keys_);
+    }
+  }
+  DueCollector(const DueCollector&) = delete;
+  DueCollector& operator=(const DueCollector&) = delete;
 
   void start(std::string_view today, std::size_t taskCount) override {
     today_ = today;
@@ -103,8 +112,8 @@ class DueCollector final : public TaskViewSink {
   std::string_view today_;
   std::string composedToday_;
   std::forward_list<std::string> composed_;  // NFC forms of non-ASCII due dates, which keys_ point into
-  // Per thread and kept between refreshes, like the decoder's buffers the views point into: a large list would
-  // otherwise take fresh pages from the system at every refresh.
+  // Per thread and kept between refreshes of usual sizes, like the decoder's buffers the views point into: a large
+  // list would otherwise take fresh pages from the system at every refresh.
   static thread_local std::vector<TaskView> views_;
   static thread_local std::vector<OrderKey> keys_;
   PriorityRankMemo ranks_;
@@ -136,12 +145,19 @@ std::optional<HttpRequest> taskListRequest(std::string_view home, std::string_vi
   return request;
 }
 
+bool isLargeAnswer(std::size_t bodyBytes) { return bodyBytes > kKeptDecodeBytes; }
+
 std::optional<TaskFeed> taskFeedFromResponse(int status, std::string_view body) {
   if (status != 200) return std::nullopt;
   // Filtering while decoding: the tasks that are not due are checked but never built.
-  DueCollector due;
-  if (!decodeTaskViews(body, due)) return std::nullopt;
-  return TaskFeed{due.tasksInOrder(), std::string(due.today())};
+  std::optional<TaskFeed> feed;
+  {
+    DueCollector due;
+    if (decodeTaskViews(body, due)) feed = TaskFeed{due.tasksInOrder(), std::string(due.today())};
+  }
+  // Everything kept is copied out of the decoder's buffers by now.
+  releaseLargeDecodeBuffers();
+  return feed;
 }
 
 }  // namespace tidewick

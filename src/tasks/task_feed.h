@@ -37,6 +37,10 @@ struct TaskFeed {
   bool operator==(const TaskFeed&) const = default;
 };
 
+/// Whether an answer is larger than the decoding buffers a thread keeps (kKeptDecodeBytes): the memory its refresh
+/// used is then worth giving back to the system once it is freed, rather than kept for the next refresh.
+bool isLargeAnswer(std::size_t bodyBytes);
+
 /// Steps after the answer arrives: status exactly 200, a valid document (an empty or missing body is not one),
 /// due filter, ordering. Absent on any failure, which leaves the published state as it was. A transport error
 /// is status 0.

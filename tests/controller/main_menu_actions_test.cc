@@ -1,6 +1,8 @@
 // The main menu and the commands behind it.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -42,6 +44,39 @@ TEST_F(ControllerTest, PageCommandsActOnTheWebView) {
                         "web.edit " + std::to_string(int(EditCommand::Paste)),
                         "desktop.quit"};
   EXPECT_EQ(platform.log, expected);
+}
+
+// The zoom an earlier run kept is where the page starts, within the bounds a step keeps; every change is kept at
+// once, and steps go on from the restored zoom.
+TEST_F(ControllerTest, ZoomIsKeptAndRestoredWithinTheBounds) {
+  struct Row {
+    const char* name;
+    std::optional<double> kept;
+    double startsAt;
+    double afterZoomIn;
+  };
+  const Row rows[] = {
+      {"nothing kept: the engine's zoom", std::nullopt, 1.0, 1.1},
+      {"kept within the bounds", 1.3, 1.3, 1.4},
+      {"kept above the top: the top", 4.0, 2.0, 2.0},
+      {"kept below the bottom: the bottom", 0.2, 0.5, 0.6},
+      {"not a number: ignored", std::numeric_limits<double>::quiet_NaN(), 1.0, 1.1},
+  };
+  for (const auto& [name, kept, startsAt, afterZoomIn] : rows) {
+    controller.reset();
+    platform.desktop.zoomKeptBefore = kept;
+    launch();
+    EXPECT_DOUBLE_EQ(web().zoomLevel, startsAt) << name;
+    controller->perform(MainMenuAction::ZoomIn);
+    EXPECT_DOUBLE_EQ(web().zoomLevel, afterZoomIn) << name;
+    ASSERT_TRUE(window().zoomKept.has_value()) << name;
+    EXPECT_EQ(*window().zoomKept, web().zoomLevel) << name << ": kept as set";
+  }
+
+  controller->perform(MainMenuAction::ZoomOut);
+  EXPECT_EQ(window().zoomKept, web().zoomLevel) << "zoom out";
+  controller->perform(MainMenuAction::ZoomReset);
+  EXPECT_EQ(window().zoomKept, 1.0) << "actual size";
 }
 
 // The menu bar in one table: the four menus in order, every item and separator in its place, what each item is

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
+#include "tasks/task_decoder.h"
 #include "tasks/task_feed.h"
 #include "tray/menu_lookup.h"
 
@@ -229,6 +230,47 @@ TEST_F(TaskFeedControllerTest, EveryWayARefreshEndsLetsTheNextOneStart) {
     ASSERT_EQ(platform.http.sent.size(), 1u) << name;
     platform.http.respond(0, {0, ""});
   }
+}
+
+// What a large answer's refresh used is freed when its list is replaced (or at once when it publishes nothing); it
+// is then handed back to the system, after the publication. Usual answers leave the allocator alone.
+TEST_F(TaskFeedControllerTest, MemoryOfALargeAnswerIsGivenBackOnceFreed) {
+  // Valid, with the two due tasks, and just over the size whose buffers are kept.
+  std::string large = kTwoDueOneFuture;
+  large.insert(1, R"("padding": ")" + std::string(kKeptDecodeBytes, 'x') + R"(", )");
+  ASSERT_TRUE(isLargeAnswer(large.size()));
+  const std::string usual = R"({"today":"2026-12-16","tasks":[{"id":"u","title":"U","date":"2026-12-16"}]})";
+  const std::string bad = R"({"today":"2026-12-16","tasks":[{"id":42,"title":"x"}]})";
+  std::string largeAndBad = bad;
+  largeAndBad.insert(1, R"("padding": ")" + std::string(kKeptDecodeBytes, 'x') + R"(", )");
+  struct Step {
+    const char* name;
+    const std::string& body;
+    int returnedAfter;
+  };
+  const Step steps[] = {
+      {"usual answers keep what they used", usual, 0},
+      {"a large list: its decoding is freed", large, 1},
+      {"the next list frees the large one", usual, 2},
+      {"after that, usual again", usual, 2},
+      {"a large answer that publishes nothing", largeAndBad, 3},
+      {"nor does a usual one that fails", bad, 3},
+      {"two large lists in a row", large, 4},
+      {"", large, 5},
+      {"", usual, 6},
+      {"", usual, 6},
+  };
+  std::vector<std::vector<std::string>> publishedAtReturn;
+  platform.memory.whenReturned = [&] { publishedAtReturn.push_back(taskIds()); };
+  for (const auto& [name, body, returnedAfter] : steps) {
+    refreshWith({200, body});
+    EXPECT_EQ(platform.memory.returned, returnedAfter) << name;
+  }
+  // Each return comes after the list it frees was replaced.
+  const std::vector<std::string> largeIds = {"c", "b"};
+  const std::vector<std::string> usualIds = {"u"};
+  const std::vector<std::vector<std::string>> expected = {largeIds, usualIds, usualIds, largeIds, largeIds, usualIds};
+  EXPECT_EQ(publishedAtReturn, expected);
 }
 
 TEST_F(TaskFeedControllerTest, SecureCookiesStayOffPlainHttp) {

@@ -258,6 +258,93 @@ def script_dialogs_answer_the_page():
         check([json.loads(note) for note in notes] == [{"confirm": False, "prompt": "Kim"}], f"answers: {notes}")
 
 
+def zoom_survives_a_restart():
+    """The page zoom is kept with the window's size: zoomed in, quit and started again, the page comes back at the
+    same zoom."""
+    with Session(home_query="e2e=zoom") as session:
+        widths = lambda: [int(note.split(":")[1]) for note in notes(session) if note.startswith("zoom-width:")]
+        plain = wait_for("the page's width", widths)[0]
+        window = session.main_window()
+        session.xdotool("windowactivate", "--sync", window)
+        for _ in range(3):
+            session.xdotool("key", "--clearmodifiers", "ctrl+equal")
+        # Three steps of 0.1: the page is 1.3 times as large, so its width in CSS pixels a 1.3th.
+        zoomed = wait_for("the page to zoom in", lambda: abs(widths()[-1] - plain / 1.3) <= 1 and widths()[-1])
+
+        seen = len(widths())
+        session.restart()
+        restarted = wait_for("the page after the restart", lambda: widths()[seen:])[0]
+        check(restarted == zoomed, f"the page is {restarted} CSS pixels wide after the restart, {zoomed} before it "
+                                   f"({plain} at the engine's own zoom)")
+
+
+class EventWatch:
+    """xev on a window of the session, its event lines kept in a file: what X itself reported, counted afterwards."""
+
+    def __init__(self, session, name, *args):
+        self.output = session.root / f"{name}.xev"
+        with open(self.output, "wb") as sink:
+            self.process = subprocess.Popen(["xev", *args], env=session.env, stdout=sink,
+                                            stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+
+    def count(self, kind):
+        text = self.output.read_text(errors="replace") if self.output.exists() else ""
+        return len(re.findall(rf"^{kind} event,", text, re.MULTILINE))
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+def hold(session, keys, seconds):
+    session.xdotool("keydown", keys)
+    time.sleep(seconds)
+    session.xdotool("keyup", keys)
+
+
+def held_hot_key_toggles_once():
+    """Holding Alt+Space well past the key-repeat delay toggles the window once, though the grab gets every repeat;
+    the next hold, after the release, toggles it once again."""
+    with Session() as session:
+        window = session.main_window()  # shown at the end of launch, which also grabbed the key
+        subprocess.run(["xset", "r", "on"], env=session.env, check=True, timeout=30)
+        subprocess.run(["xset", "r", "rate", "250", "30"], env=session.env, check=True, timeout=30)
+
+        # A held key does repeat on this server: a window of its own (which grabs nothing) sees the presses.
+        witness = EventWatch(session, "witness", "-geometry", "200x200+0+0", "-event", "keyboard")
+        try:
+            found = wait_for("the witness window", lambda: session.xdotool(
+                "search", "--onlyvisible", "--name", "^Event Tester$", check_result=False))
+            session.activate(found[0])
+            hold(session, "space", 1.5)
+            wait_for("the witness to see the key's release", lambda: witness.count("KeyRelease") >= 1)
+        finally:
+            witness.stop()
+        check(witness.count("KeyPress") >= 5, f"a key held 1.5 s was pressed {witness.count('KeyPress')} times: "
+                                              "the server does not repeat it")
+
+        session.activate(window)
+        maps = EventWatch(session, "window", "-id", window, "-event", "structure")
+        try:
+            time.sleep(0.5)  # xev selects the window's events as it starts
+            hold(session, "alt+space", 2.5)
+            wait_for("the held key to hide the window", lambda: maps.count("UnmapNotify") >= 1)
+            time.sleep(1)  # a toggle of a late repeat would show by now
+            check((maps.count("UnmapNotify"), maps.count("MapNotify")) == (1, 0),
+                  f"held from shown: {maps.count('UnmapNotify')} hidings, {maps.count('MapNotify')} showings")
+            check(window not in session.visible_windows(), "the window is on screen after the hold")
+
+            hold(session, "alt+space", 2.5)
+            wait_for("the second hold to show the window", lambda: maps.count("MapNotify") >= 1)
+            time.sleep(1)
+            check((maps.count("UnmapNotify"), maps.count("MapNotify")) == (1, 1),
+                  f"held from hidden: {maps.count('UnmapNotify')} hidings, {maps.count('MapNotify')} showings")
+            check(window in session.visible_windows(), "the window is hidden after the second hold")
+        finally:
+            maps.stop()
+
+
 if __name__ == "__main__":
     run([window_lifecycle, leaving_link_goes_to_the_browser, new_window_goes_to_the_browser,
-         script_dialogs_answer_the_page, keys_and_leaving_links, signed_in_across_restarts])
+         script_dialogs_answer_the_page, keys_and_leaving_links, signed_in_across_restarts, held_hot_key_toggles_once,
+         zoom_survives_a_restart])

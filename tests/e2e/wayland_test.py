@@ -79,18 +79,26 @@ def whole_program_on_wayland(watcher, portal):
         portal.activate(path, "some-other-shortcut")
         time.sleep(1)
         check(len(visibility(session)) == 3, "a shortcut of another id toggled the window")
+        # Activated again while the key is held, before its Deactivated: one press, one toggle. (A second toggle
+        # would bring the window straight back.)
+        portal.activate(path, shortcut_id, token="portal-token-3", repeats=1)
+        wait_visibility(session, "hidden", 4)
+        time.sleep(1)
+        check(len(visibility(session)) == 4, f"a held key toggled the window more than once: {visibility(session)}")
+        portal.activate(path, shortcut_id, token="portal-token-4")
+        wait_visibility(session, "visible", 5)
 
         # "tidewick --toggle" from a second launch does the same and exits.
         check(session.run_second_instance("--toggle") == 0, "--toggle failed")
-        wait_visibility(session, "hidden", 4)
+        wait_visibility(session, "hidden", 6)
         check(session.run_second_instance("--toggle") == 0, "--toggle failed")
-        wait_visibility(session, "visible", 5)
+        wait_visibility(session, "visible", 7)
         # Launching again (as from the desktop's launcher, with its activation token) brings a hidden window back.
         check(session.run_second_instance("--toggle") == 0, "--toggle failed")
-        wait_visibility(session, "hidden", 6)
+        wait_visibility(session, "hidden", 8)
         check(session.run_second_instance(extra_env={"XDG_ACTIVATION_TOKEN": "launcher-token"}) == 0,
               "reopening failed")
-        wait_visibility(session, "visible", 7)
+        wait_visibility(session, "visible", 9)
 
         # The tray item works without X: "Go" types the request into the chat.
         item = signed_in(watcher, session)

@@ -96,11 +96,15 @@ class FakeWindow : public Window {
   void close() override { log.push_back("window.close"); }
   bool isVisible() override { return visible; }
   bool isActive() override { return active; }
+  std::optional<double> keptZoom() override { return zoomKept; }
+  void keepZoom(double zoom) override { zoomKept = zoom; }
 
   Log& log;
   WindowSettings settings;
   bool visible = false;
   bool active = false;
+  /// What the window's frame file holds for the zoom.
+  std::optional<double> zoomKept;
 };
 
 class FakeStatusItem : public StatusItem {
@@ -221,6 +225,18 @@ class FakeWorker : public Worker {
   std::vector<std::function<void()>> queued;
 };
 
+/// Counts the times freed memory was handed back.
+class FakeMemory : public Memory {
+ public:
+  void returnFreed() override {
+    ++returned;
+    if (whenReturned) whenReturned();
+  }
+  int returned = 0;
+  /// Runs at each return, for a test to look at what was freed by then.
+  std::function<void()> whenReturned;
+};
+
 /// A main loop with a virtual clock: posted jobs run in order on runPending(); timers fire on advance().
 class FakeMainQueue : public MainQueue {
  public:
@@ -327,6 +343,7 @@ class FakeDesktop : public Desktop {
   std::unique_ptr<Window> createWindow(const WindowSettings& settings, WebView&, WindowDelegate& delegate) override {
     log.push_back("window.create");
     auto created = std::make_unique<FakeWindow>(log, settings);
+    created->zoomKept = zoomKeptBefore;
     window = created.get();
     windowDelegate = &delegate;
     return created;
@@ -377,6 +394,8 @@ class FakeDesktop : public Desktop {
   bool hotKeyAvailable = true;
   bool busAvailable = true;
   std::optional<bool> networkAtStart = true;
+  /// The zoom an earlier run kept, which the next window made finds.
+  std::optional<double> zoomKeptBefore;
   std::vector<MainMenu> mainMenu;
   FakeWebView* web = nullptr;
   FakeWindow* window = nullptr;
@@ -403,8 +422,9 @@ struct FakePlatform {
   FakeHttpClient http{log};
   FakeLoginItems loginItems{log};
   FakeWorker worker;
+  FakeMemory memory;
 
-  Ports ports() { return Ports{desktop, dialogs, mainQueue, http, loginItems, worker}; }
+  Ports ports() { return Ports{desktop, dialogs, mainQueue, http, loginItems, worker, memory}; }
 };
 
 }  // namespace tidewick::fake

@@ -87,5 +87,40 @@ TEST(PortalTokenTest, TokensAreDistinctPathElements) {
   }
 }
 
+// Each row is the reports in order: "P" a press that must toggle, "p" a press that must not, "r" a release.
+TEST(HotKeyPressesTest, OneTogglePerPress) {
+  struct Row {
+    const char* name;
+    bool releasesReported;
+    const char* reports;
+  };
+  const Row rows[] = {
+      {"a press and its release", true, "P r"},
+      {"held: the repeats do not toggle", true, "P p p p p r"},
+      {"after the release the next press toggles", true, "P p r P p p r P r"},
+      {"quick presses, each released", true, "P r P r P r"},
+      {"a release before any press changes nothing", true, "r P p r"},
+      {"a release reported twice", true, "P r r P r"},
+      {"a missed release costs one press", true, "P p r P"},
+      {"a source without releases: every press toggles", false, "P P P P"},
+      {"releases are trusted once one has come", false, "P P r P p p r P"},
+  };
+  for (const auto& [name, releasesReported, reports] : rows) {
+    HotKeyPresses presses(releasesReported);
+    std::string seen;
+    for (const char* c = reports; *c; ++c) {
+      if (*c == ' ') {
+        seen += ' ';
+      } else if (*c == 'r') {
+        presses.released();
+        seen += 'r';
+      } else {
+        seen += presses.pressed() ? 'P' : 'p';
+      }
+    }
+    EXPECT_EQ(seen, reports) << name;
+  }
+}
+
 }  // namespace
 }  // namespace tidewick

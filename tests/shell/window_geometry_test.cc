@@ -82,5 +82,31 @@ TEST(ZoomTest, StepsAndClampsToTheBounds) {
   EXPECT_DOUBLE_EQ(zoomedOut(zoomedIn(1.0)), 1.0) << "in then out returns";
 }
 
+TEST(RestoredZoomTest, KeepsAKeptZoomWithinTheBounds) {
+  struct Row {
+    const char* name;
+    std::optional<double> kept;
+    std::optional<double> expected;
+  };
+  const double infinity = std::numeric_limits<double>::infinity();
+  const Row rows[] = {
+      {"within the bounds: as kept", 1.3, 1.3},
+      {"steps' sums are kept exactly", 1.0 + 0.1 + 0.1, 1.0 + 0.1 + 0.1},
+      {"the top bound", 2.0, 2.0},
+      {"the bottom bound", 0.5, 0.5},
+      {"above the top comes down to it", 7.0, kMaxZoom},
+      {"below the bottom comes up to it", 0.1, kMinZoom},
+      {"zero comes up to the bottom", 0.0, kMinZoom},
+      {"negative comes up to the bottom", -1.5, kMinZoom},
+      {"nothing kept", std::nullopt, std::nullopt},
+      {"not a number: ignored", std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+      {"infinite: ignored", infinity, std::nullopt},
+      {"minus infinity: ignored", -infinity, std::nullopt},
+  };
+  for (const auto& [name, kept, expected] : rows) {
+    EXPECT_EQ(restoredZoom(kept), expected) << name;
+  }
+}
+
 }  // namespace
 }  // namespace tidewick

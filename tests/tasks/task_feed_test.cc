@@ -262,5 +262,43 @@ TEST(TaskFeedTest, FastPathMatchesTheReadableSteps) {
   EXPECT_GT(dueSeen, 3000u);
 }
 
+TEST(TaskFeedTest, LargeAnswersAreThoseOverTheKeptBuffers) {
+  EXPECT_FALSE(isLargeAnswer(0));
+  EXPECT_FALSE(isLargeAnswer(kKeptDecodeBytes));
+  EXPECT_TRUE(isLargeAnswer(kKeptDecodeBytes + 1));
+  EXPECT_TRUE(isLargeAnswer(kTaskListMaxBodyBytes));
+}
+
+// A large answer's decoding buffers are given back after it is read, the usual ones kept: answers of both kinds in
+// turn (one of them with numbers that make the decoder parse a second copy) publish what the readable steps give.
+TEST(TaskFeedTest, LargeAnswersBetweenUsualOnesDecodeTheSame) {
+  const auto document = [](std::size_t count, const char* today, const char* extra) {
+    std::string body = std::string(R"({"today": ")") + today + R"(", )" + extra + R"("tasks": [)";
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) body += ",\n";
+      body += R"({"id": "t)" + std::to_string(i) + R"(", "title": "Task )" + std::to_string(i) +
+              R"( \u2014 caf\u00e9 with a longer title", "date": ")" + (i % 3 ? "2026-12-1" : "2026-12-2") +
+              std::to_string(i % 10) + R"(", "priority": )" + (i % 4 ? R"("High")" : "null") + "}";
+    }
+    return body + "]}";
+  };
+  const std::string usual = document(40, "2026-12-16", "");
+  const std::string large = document(60000, "2026-12-16", "");
+  const std::string largeWithBigNumbers = document(60000, "2026-12-20", R"("user": {"id": 123456789012345678901}, )");
+  ASSERT_FALSE(isLargeAnswer(usual.size()));
+  ASSERT_TRUE(isLargeAnswer(large.size()));
+  ASSERT_TRUE(isLargeAnswer(largeWithBigNumbers.size()));
+
+  for (const std::string* body : {&usual, &large, &usual, &usual, &largeWithBigNumbers, &large, &usual}) {
+    std::optional<TaskList> list = decodeTaskList(*body);
+    ASSERT_TRUE(list.has_value());
+    std::vector<Task> due = dueTasks(std::move(list->tasks), list->today);
+    std::stable_sort(due.begin(), due.end(), orderedBefore);
+    const TaskFeed expected{std::move(due), std::move(list->today)};
+    ASSERT_GT(expected.tasks.size(), 10u);
+    EXPECT_EQ(taskFeedFromResponse(200, *body), expected) << body->size() << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace tidewick

@@ -99,15 +99,16 @@ class Portal(BusService):
         with self._lock:
             return list(self.calls)
 
-    def activate(self, session, shortcut_id, token=None):
-        """Presses and releases a shortcut of `session`, as the desktop does when the user types its trigger."""
+    def activate(self, session, shortcut_id, token=None, repeats=0):
+        """Presses and releases a shortcut of `session`, as the desktop does when the user types its trigger;
+        `repeats` more Activated signals come before the release, as a desktop may send while the key is held."""
         options = {"activation_token": GLib.Variant("s", token)} if token else {}
         stamp = int(time.monotonic() * 1000)
         done = threading.Event()
 
         def emit():
             destination = self.sessions.get(session)
-            for signal in ("Activated", "Deactivated"):
+            for signal in ["Activated"] * (1 + repeats) + ["Deactivated"]:
                 self._connection.emit_signal(destination, PORTAL_PATH, SHORTCUTS_INTERFACE, signal,
                                              GLib.Variant("(osta{sv})", (session, shortcut_id, stamp, options)))
             self._connection.flush_sync(None)
