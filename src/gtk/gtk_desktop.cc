@@ -11,6 +11,7 @@
 
 #include "gtk/ayatana_status_item.h"
 #include "gtk/gtk_web_view.h"
+#include "gtk/sandbox_probe.h"
 #include "handles/glib_handle.h"
 
 namespace tidewick::gtk {
@@ -130,7 +131,9 @@ void GtkDesktop::installMainMenu(const std::vector<MainMenu>& menus, Application
 }
 
 std::unique_ptr<WebView> GtkDesktop::makeWebView(WebViewDelegate& delegate) {
-  return std::make_unique<GtkWebView>(engine.compositing, delegate);
+  // Decided here, in the first instance only, as the one web view is made: a second launch that hands its request
+  // over runs no trial and prints nothing.
+  return std::make_unique<GtkWebView>(engine.compositing, decideSandbox(), delegate);
 }
 
 std::unique_ptr<Window> GtkDesktop::createWindow(const WindowSettings& settings, WebView& content,

@@ -226,6 +226,30 @@ constexpr std::string_view kScenarioRunner = R"html(<script>
       document.body.appendChild(button);
       note('permissions-ready');
     },
+    // A click on the page opens its file input; each chosen file is read by the page and sent as a request's body,
+    // the two ways a page uploads what the user picked.
+    upload: function () {
+      const input = document.createElement('input');
+      input.type = 'file';
+      input.multiple = true;
+      input.style.display = 'none';
+      input.addEventListener('change', function () {
+        Array.from(input.files).forEach(function (file) {
+          file.text()
+            .then(function (text) { note('upload-read:' + file.name + ':' + file.size + ':' + text); })
+            .catch(function (error) { note('upload-read-failed:' + file.name + ':' + (error && error.name)); });
+          fetch('/api/note', {method: 'POST', credentials: 'same-origin', body: file})
+            .catch(function (error) { note('upload-sent-failed:' + file.name + ':' + (error && error.name)); });
+        });
+      });
+      const button = document.createElement('button');
+      button.textContent = 'Choose files';
+      button.style.cssText = 'position:fixed;left:0;top:0;width:100vw;height:100vh;z-index:10;font-size:2rem';
+      button.addEventListener('click', function () { input.click(); });
+      document.body.appendChild(input);
+      document.body.appendChild(button);
+      note('upload-ready');
+    },
     // The service's own page starts a download.
     download: function () { location.href = '/attachment?from=service'; },
     dialogs: function () {
@@ -297,9 +321,12 @@ constexpr std::string_view kScenarioRunner = R"html(<script>
       note('failing-ready');
     },
     landed: function () { note('landed'); },
+    // Asks for the camera and the microphone, or only for the devices "&devices=" names (audio, video).
     media: function () {
+      const devices = (new URLSearchParams(location.search).get('devices') || 'audio,video').split(',');
+      const wanted = {audio: devices.indexOf('audio') >= 0, video: devices.indexOf('video') >= 0};
       Promise.resolve()
-        .then(function () { return navigator.mediaDevices.getUserMedia({audio: true, video: true}); })
+        .then(function () { return navigator.mediaDevices.getUserMedia(wanted); })
         .then(function (stream) {
           stream.getTracks().forEach(function (track) { track.stop(); });
           note('media:granted');
