@@ -5,6 +5,7 @@
 
 #include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
+#include <gtk/gtkx.h>
 #include <keybinder.h>
 
 #include <utility>
@@ -163,6 +164,17 @@ void GtkDesktop::openUrl(const std::string& url) {
 
 void GtkDesktop::quit() {
   if (window) window->saveFrame();
+  // A message window holds its own main loop until it is answered, and the application's loop cannot end inside
+  // it: every window but the main one is closed, which answers it as its close button would (Cancel).
+  const ListPtr toplevels{gtk_window_list_toplevels()};
+  for (GList* item = toplevels.get(); item; item = item->next) {
+    GtkWindow* other = GTK_WINDOW(item->data);
+    if ((window && other == window->gtkWindow()) || gtk_window_get_window_type(other) != GTK_WINDOW_TOPLEVEL ||
+        GTK_IS_PLUG(other)) {
+      continue;
+    }
+    gtk_window_close(other);
+  }
   g_application_quit(G_APPLICATION(application));
 }
 

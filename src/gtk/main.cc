@@ -1,6 +1,9 @@
 // Entry point: settles the service address, creates the one controller and runs GTK's main loop.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <malloc.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <string>
@@ -62,6 +65,12 @@ void onOpen(GApplication*, GFile** files, gint count, const gchar*, gpointer del
 // "--toggle" from a second launch, forwarded by GApplication with the launcher's startup id.
 void onToggle(GSimpleAction*, GVariant*, gpointer delegate) {
   static_cast<ApplicationDelegate*>(delegate)->toggleRequested();
+}
+
+// The session's stop at logout (TERM) and a terminal's (INT, HUP) quit as "Quit Tidewick" does.
+gboolean onStopSignal(gpointer delegate) {
+  static_cast<ApplicationDelegate*>(delegate)->perform(MainMenuAction::Quit);
+  return G_SOURCE_CONTINUE;
 }
 
 // Hands "--toggle" (and any links beside it) to the instance already running. False when this process is the
@@ -146,6 +155,7 @@ int main(int argc, char** argv) {
   const ObjectPtr<GSimpleAction> toggle{g_simple_action_new(toggleName.c_str(), nullptr)};
   g_signal_connect(toggle.get(), "activate", G_CALLBACK(onToggle), applicationDelegate);
   g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(toggle.get()));
+  for (const int stop : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(stop, onStopSignal, applicationDelegate);
 
   // GApplication rejects options it does not know, "--snapshot" among them.
   const std::vector<std::string> forwarded = applicationArguments(arguments);
