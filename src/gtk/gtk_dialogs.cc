@@ -173,6 +173,9 @@ void GtkDialogs::chooseFiles(bool multiple, std::function<void(std::optional<std
       gtk_file_chooser_native_new(nullptr, desktop.mainWindow() ? desktop.mainWindow()->gtkWindow() : nullptr,
                                   GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), multiple);
+  // Opened in the home folder: GTK's own chooser otherwise opens on its Recent view, whose keyboard focus sits on a
+  // widget that is not realized, and the first key typed there (a path, Ctrl+L) ends in a GTK critical.
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), g_get_home_dir());
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), FALSE);
   using Chosen = std::function<void(std::optional<std::vector<std::string>>)>;
   g_signal_connect_data(

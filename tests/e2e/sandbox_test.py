@@ -106,8 +106,10 @@ def upload_through_the_native_chooser(watcher):
         chooser = wait_for("the file chooser", lambda: next(
             (w for w in session.visible_windows() if w != window), None), timeout=30)
         session.activate(chooser)
-        # A path typed into the chooser opens its location field with what was typed; the field completes as it
-        # goes, so Return comes once the typing has settled.
+        # Ctrl+L opens the chooser's location field; the field completes as it goes, so Return comes once the
+        # typing has settled.
+        time.sleep(1)
+        session.xdotool("key", "--clearmodifiers", "ctrl+l")
         time.sleep(1)
         session.xdotool("type", "--delay", "30", str(session.root / "picked.txt"))
         time.sleep(1)
