@@ -2,7 +2,8 @@
 and checking (checks), running a file's scenarios by name (scenarios), PNG files (png), the session bus and its
 stand-ins for a panel and the desktop portal (bus, sni_watcher, portal), and the tray item as a panel uses it
 (tray); for the stop and sandbox tests, rounds of SIGKILL at random moments (kill_rounds, which bench/ runs
-at length too) and a launcher under which no namespace can be made (no_namespaces).
+at length too), a launcher under which no namespace can be made (no_namespaces), and the web processes' confinement
+(confinement).
 
 The test files beside this folder import it as `harness`; scripts/ and bench/, run as modules from the source
 tree's top folder (`python3 -m bench.soak`), as `tests.e2e.harness`. Only png, tray, kill_rounds and the bus modules
