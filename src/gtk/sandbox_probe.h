@@ -13,7 +13,7 @@ SandboxProbe probeSandbox();
 bool insideFlatpak();
 
 /// Decides on the sandbox from the user's switch and the trial, and prints the decision's notice, if any, as one
-/// line on stderr. Runs before GTK starts.
+/// line on stderr. Runs once, before the first web process starts.
 bool decideSandbox();
 
 }  // namespace tidewick::gtk
