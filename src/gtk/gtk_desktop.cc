@@ -6,6 +6,7 @@
 #include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
 #include <X11/XKBlib.h>
+#include <gtk/gtkx.h>
 #include <keybinder.h>
 
 #include <utility>
@@ -16,6 +17,7 @@
 #include "gtk/gtk_web_view.h"
 #include "gtk/tray_host_watch.h"
 #include "gtk/system_watch.h"
+#include "gtk/sandbox_probe.h"
 #include "handles/glib_handle.h"
 
 namespace tidewick::gtk {
@@ -156,7 +158,9 @@ void GtkDesktop::installMainMenu(const std::vector<MainMenu>& menus, Application
 }
 
 std::unique_ptr<WebView> GtkDesktop::makeWebView(WebViewDelegate& delegate) {
-  return std::make_unique<GtkWebView>(engine.compositing, delegate);
+  // Decided here, in the first instance only, as the one web view is made: a second launch that hands its request
+  // over runs no trial and prints nothing.
+  return std::make_unique<GtkWebView>(engine.compositing, decideSandbox(), delegate);
 }
 
 std::unique_ptr<Window> GtkDesktop::createWindow(const WindowSettings& settings, WebView& content,
@@ -205,6 +209,17 @@ void GtkDesktop::openUrl(const std::string& url) {
 
 void GtkDesktop::quit() {
   if (window) window->saveFrame();
+  // A message window holds its own main loop until it is answered, and the application's loop cannot end inside
+  // it: every window but the main one is closed, which answers it as its close button would (Cancel).
+  const ListPtr toplevels{gtk_window_list_toplevels()};
+  for (GList* item = toplevels.get(); item; item = item->next) {
+    GtkWindow* other = GTK_WINDOW(item->data);
+    if ((window && other == window->gtkWindow()) || gtk_window_get_window_type(other) != GTK_WINDOW_TOPLEVEL ||
+        GTK_IS_PLUG(other)) {
+      continue;
+    }
+    gtk_window_close(other);
+  }
   g_application_quit(G_APPLICATION(application));
 }
 

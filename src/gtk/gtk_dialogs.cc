@@ -185,6 +185,9 @@ std::optional<std::string> GtkDialogs::prompt(const std::string& message, const 
 void GtkDialogs::chooseFiles(bool multiple, std::function<void(std::optional<std::vector<std::string>>)> chosen) {
   GtkFileChooserNative* chooser = newChooser(desktop.mainWindow(), GTK_FILE_CHOOSER_ACTION_OPEN);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), multiple);
+  // Opened in the home folder: GTK's own chooser otherwise opens on its Recent view, whose keyboard focus sits on a
+  // widget that is not realized, and the first key typed there (a path, Ctrl+L) ends in a GTK critical.
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), g_get_home_dir());
   showChooser(chooser, [chosen = std::move(chosen)](GtkFileChooser* accepted) {
     std::optional<std::vector<std::string>> files;
     if (accepted) {

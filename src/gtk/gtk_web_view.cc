@@ -79,7 +79,7 @@ PermissionKind permissionKind(WebKitPermissionRequest* request) {
 
 }  // namespace
 
-GtkWebView::GtkWebView(Compositing compositing, WebViewDelegate& delegate) : delegate(delegate) {
+GtkWebView::GtkWebView(Compositing compositing, bool sandboxed, WebViewDelegate& delegate) : delegate(delegate) {
   // Cookies and site data persist under the XDG directories, so the user stays signed in across launches.
   const std::string dataDirectory = userDirectory(g_get_user_data_dir());
   const std::string cacheDirectory = userDirectory(g_get_user_cache_dir());
@@ -92,6 +92,10 @@ GtkWebView::GtkWebView(Compositing compositing, WebViewDelegate& delegate) : del
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(dataManager.get()),
                                                cookieFile.get(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   ObjectPtr<WebKitWebContext> context{webkit_web_context_new_with_website_data_manager(dataManager.get())};
+  // Before the first web process starts (at the first load). Nothing is added to what WebKit binds into the
+  // sandbox: files the user picks for an upload reach the page through WebKit's own file chooser request, downloads
+  // and cookies are written by the network process, which runs outside it, and the snapshot by this process.
+  webkit_web_context_set_sandbox_enabled(context.get(), sandboxed);
 
   ObjectPtr<WebKitSettings> settings{webkit_settings_new()};
   webkit_settings_set_enable_developer_extras(settings.get(), TRUE);
@@ -199,11 +203,13 @@ void GtkWebView::writeSnapshot(const std::string& path) {
             &png);
         cairo_surface_destroy(surface);
         if (encoded != CAIRO_STATUS_SUCCESS) return;
-        // Written beside the path and renamed onto it: a reader sees the old picture or the new one, never half of
-        // one, and a link at the path is replaced rather than followed. A failed write (no such folder, no
-        // permission) is silent, like every snapshot failure.
+        // Written beside the path, flushed to the disk and renamed onto it: a reader, or the next start after a kill
+        // or a power cut, sees the old picture or the new one, never half of one, and a link at the path is
+        // replaced rather than followed. A failed write (no such folder, no permission) is silent, like every
+        // snapshot failure.
         g_file_set_contents_full(job->path.c_str(), png.data(), static_cast<gssize>(png.size()),
-                                 G_FILE_SET_CONTENTS_CONSISTENT, 0666, nullptr);
+                                 GFileSetContentsFlags(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE),
+                                 0666, nullptr);
       },
       new Job{path});
 }

@@ -16,8 +16,9 @@ namespace tidewick::gtk {
 
 class GtkWebView : public WebView {
  public:
-  /// The view's decisions, dialogs and loads go to `delegate`.
-  GtkWebView(Compositing compositing, WebViewDelegate& delegate);
+  /// The view's decisions, dialogs and loads go to `delegate`. With `sandboxed`, its web processes run in WebKit's
+  /// bubblewrap sandbox.
+  GtkWebView(Compositing compositing, bool sandboxed, WebViewDelegate& delegate);
   ~GtkWebView() override;
   GtkWebView(const GtkWebView&) = delete;
   GtkWebView& operator=(const GtkWebView&) = delete;

@@ -175,9 +175,15 @@ void GtkMainWindow::updateFrameFile(const std::function<void(GKeyFile*)>& change
   GKeyFile* keyFile = keyFileFile.get();
   g_key_file_load_from_file(keyFile, frameFile.c_str(), G_KEY_FILE_NONE, nullptr);
   change(keyFile);
+  gsize length = 0;
+  const GCharPtr text{g_key_file_to_data(keyFile, &length, nullptr)};
   GCharPtr directory{g_path_get_dirname(frameFile.c_str())};
   g_mkdir_with_parents(directory.get(), 0700);
-  g_key_file_save_to_file(keyFile, frameFile.c_str(), nullptr);
+  // Written beside the file, flushed to the disk and renamed onto it: a kill or a power cut leaves the old frame or
+  // the new one, never half of one.
+  g_file_set_contents_full(frameFile.c_str(), text.get(), static_cast<gssize>(length),
+                           GFileSetContentsFlags(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE), 0666,
+                           nullptr);
 }
 
 gboolean GtkMainWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {

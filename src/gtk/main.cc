@@ -1,6 +1,9 @@
 // Entry point: settles the service address, creates the one controller and runs GTK's main loop.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <malloc.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <string>
@@ -76,6 +79,12 @@ void onOpen(GApplication*, GFile** files, gint count, const gchar*, gpointer del
 // "--toggle" from a second launch, forwarded by GApplication with the launcher's startup id.
 void onToggle(GSimpleAction*, GVariant*, gpointer delegate) {
   static_cast<ApplicationDelegate*>(delegate)->toggleRequested();
+}
+
+// The session's stop at logout (TERM) and a terminal's (INT, HUP) quit as "Quit Tidewick" does.
+gboolean onStopSignal(gpointer delegate) {
+  static_cast<ApplicationDelegate*>(delegate)->perform(MainMenuAction::Quit);
+  return G_SOURCE_CONTINUE;
 }
 
 // "--refresh" from a second launch (the launcher's "Refresh Tasks" action).
@@ -179,6 +188,7 @@ int main(int argc, char** argv) {
   g_signal_connect(application, "open", G_CALLBACK(onOpen), applicationDelegate);
   addAction(application, kToggleAction, G_CALLBACK(onToggle), applicationDelegate);
   addAction(application, kRefreshAction, G_CALLBACK(onRefresh), applicationDelegate);
+  for (const int stop : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(stop, onStopSignal, applicationDelegate);
 
   // GApplication rejects options it does not know, "--snapshot" among them.
   const std::vector<std::string> forwarded = applicationArguments(arguments);

@@ -56,8 +56,11 @@ std::optional<std::string> XdgLoginItems::registerItem() {
   if (g_mkdir_with_parents(directory.get(), 0700) != 0) {
     return std::string("Could not create ") + directory.get() + ": " + g_strerror(errno);
   }
-  // Written to a temporary file and renamed, so a half-written entry never exists.
-  if (!g_file_set_contents(path.c_str(), text.get(), static_cast<gssize>(length), &error)) {
+  // Written to a temporary file, flushed to the disk and renamed, so a half-written entry never exists, not even
+  // after a power cut.
+  if (!g_file_set_contents_full(path.c_str(), text.get(), static_cast<gssize>(length),
+                                GFileSetContentsFlags(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE),
+                                0666, &error)) {
     return std::string(ErrorPtr(error)->message);
   }
   return std::nullopt;

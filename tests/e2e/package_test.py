@@ -11,6 +11,7 @@ import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 from harness import BUILD, Failure, Session, check, run, wait_for
+from harness.confinement import check_confined
 from harness.png import png_facts
 
 PACKAGE = "tidewick"
@@ -206,6 +207,8 @@ def installed_package_serves_the_desktop_and_leaves_nothing():
             _, _, colours = png_facts(shot)
             check(colours > 1, "the snapshot is blank")
             check(session.requests("GET", "/ "), "the program did not load the demo service's page")
+            # The packaged program's web content runs in the sandbox, with what the package's dependencies bring.
+            check_confined(session)
 
             # --help and --version leave the running program alone: its hidden window stays hidden...
             window = session.main_window()

@@ -56,12 +56,13 @@ class Session:
 
     def __init__(self, home_query="", tasks=None, snapshot=None, extra_args=(), home_path="", extra_env=None,
                  program=PROGRAM, display="x11", faults=False, prepare=None,
-                 window_manager="openbox-rc.xml", demo=DEMO):
+                 window_manager="openbox-rc.xml", demo=DEMO, launcher=()):
         """`program` and `demo` are the program and demo service binaries to run. `display` is "x11" (Xvfb and
         openbox) or "wayland" (weston; the program gets no X display). `faults`: the demo service gets its fault
         control listener and a TLS listener with a self-signed certificate made now (see set_fault).
         `prepare(session)` runs once the session's folders exist, before the program starts; `window_manager` names
-        the window manager's configuration in tests/e2e/."""
+        the window manager's configuration in tests/e2e/. `launcher` is put before the program's command line (a
+        command that becomes the program, keeping its process id)."""
         check(display in ("x11", "wayland"), f"unknown display kind {display}")
         self.display = display
         self.source_program = Path(program)  # copied into the session's own prefix
@@ -75,6 +76,7 @@ class Session:
         self.snapshot = snapshot
         self.extra_args = list(extra_args)
         self.prepare = prepare
+        self.launcher = list(launcher)
         self.starts = 0
         self.processes = []
         self.root = Path(tempfile.mkdtemp(prefix="tidewick-e2e-"))
@@ -159,6 +161,10 @@ class Session:
                                    stdin=subprocess.DEVNULL, cwd=self.root, start_new_session=True)
         self.processes.append(process)
         return process
+
+    def spawn(self, argv, log_name):
+        """Starts a helper of the session (a sound server, say) in its environment; it is stopped with the session."""
+        return self._spawn(argv, log_name)
 
     def _start_xvfb(self):
         """Starts an X server of its own and returns its display name."""
@@ -273,7 +279,7 @@ class Session:
         except (ProcessLookupError, PermissionError):
             pass
         self._write_home(home)
-        self.app = self._spawn([str(self.program)] + self._snapshot_args() + self.extra_args, "app",
+        self.app = self._spawn(self.launcher + [str(self.program)] + self._snapshot_args() + self.extra_args, "app",
                                env={**self.env, **self.extra_env})
 
     def set_fault(self, mode):
@@ -301,8 +307,13 @@ class Session:
 
     def _start_program(self, args):
         self.starts += 1
-        self.app = self._spawn([str(self.program)] + self._snapshot_args() + list(args),
+        self.app = self._spawn(self.launcher + [str(self.program)] + self._snapshot_args() + list(args),
                                "app" if self.starts == 1 else f"app{self.starts}", env={**self.env, **self.extra_env})
+
+    def start_again(self, *args):
+        """Starts the program once more, with `args`, after it has ended (killed, or quit by a signal)."""
+        check(self.app.poll() is not None, "the program still runs")
+        self._start_program(args)
 
     def restart(self, *args):
         """Quits the program as a user does (Ctrl+Q in its window) and starts it again with `args`."""
