@@ -12,7 +12,9 @@ cd "$(dirname "$0")/.."
 
 filter=${1:-}
 cmake --preset asan >/dev/null
-cmake --build --preset asan -j "${JOBS:-$(nproc)}" --target tidewick tidewick-demo-service
+# Everything: the package suite installs what the build tree installs (icons, launcher, metadata), not only the two
+# programs.
+cmake --build --preset asan -j "${JOBS:-$(nproc)}"
 
 reports=$PWD/build-asan/sanitizer-reports
 rm -rf "$reports"
@@ -20,7 +22,11 @@ mkdir -p "$reports"
 # The session harness hands every *SAN_OPTIONS variable on to what it starts. Reports go to files, one per process,
 # so that none is lost in a log the tests do not read. Leaks are looked for at every exit: a polite stop ends the
 # program through main(), as "Quit Tidewick" does.
+# Whole stacks (the libraries are built without frame pointers), so that a report names the code that asked. Freed
+# memory is held back for use-after-free checks up to 8 MiB rather than ASan's 256: the faults suite bounds how
+# much the program may grow while it reads and drops 50 MB documents.
 export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+ASAN_OPTIONS+=":fast_unwind_on_malloc=0:malloc_context_size=40:quarantine_size_mb=8"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
 
