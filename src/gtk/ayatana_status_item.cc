@@ -3,29 +3,10 @@
 #include <libdbusmenu-glib/menuitem.h>
 #include <libdbusmenu-glib/server.h>
 
+#include "gtk/menu_entry_items.h"
+
 namespace tidewick::gtk {
 namespace {
-
-// What a chosen entry sends: its action and the copy of the task it carries, and for a check box the mark it
-// was drawn with.
-struct Choice {
-  StatusMenuDelegate* delegate;
-  MenuAction action;
-  std::optional<Task> carriedTask;
-  bool checked;
-};
-
-void onActivate(GtkMenuItem* item, gpointer data) {
-  const auto* choice = static_cast<Choice*>(data);
-  // GTK flips a check box's mark before this runs; the mark shows the state the controller drew until it draws
-  // the outcome, which may be a failure.
-  if (GTK_IS_CHECK_MENU_ITEM(item)) {
-    g_signal_handlers_block_by_func(item, reinterpret_cast<gpointer>(onActivate), data);
-    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), choice->checked);
-    g_signal_handlers_unblock_by_func(item, reinterpret_cast<gpointer>(onActivate), data);
-  }
-  choice->delegate->menuItemChosen(choice->action, choice->carriedTask);
-}
 
 // A panel tells when the menu opens and closes through events on the menu's root.
 gboolean onRootEvent(DbusmenuMenuitem*, const gchar* name, GVariant*, guint, gpointer delegate) {
@@ -33,8 +14,6 @@ gboolean onRootEvent(DbusmenuMenuitem*, const gchar* name, GVariant*, guint, gpo
   if (g_strcmp0(name, DBUSMENU_MENUITEM_EVENT_CLOSED) == 0) static_cast<StatusMenuDelegate*>(delegate)->menuDidClose();
   return FALSE;  // the library's own handling goes on
 }
-
-void deleteChoice(gpointer data, GClosure*) { delete static_cast<Choice*>(data); }
 
 // Panels derive an entry's spoken name from its label by dropping the underscores the exporter doubled, so
 // "Ship_release" would be read "Shiprelease"; the accessible description is read instead when there is one. The
@@ -118,42 +97,18 @@ void AyatanaStatusItem::setMenu(const std::vector<MenuEntry>& entries) {
   shown = entries;
   const ListPtr old{gtk_container_get_children(GTK_CONTAINER(menu.get()))};
   for (GList* child = old.get(); child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
-  for (const MenuEntry& entry : entries) gtk_menu_shell_append(GTK_MENU_SHELL(menu.get()), buildItem(entry));
+  const EntryChosen chosen = [this](MenuAction action, const std::optional<Task>& task) {
+    delegate.menuItemChosen(action, task);
+  };
+  for (const MenuEntry& entry : entries) {
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu.get()), menuEntryItem(entry, chosen, keys.get()));
+  }
   gtk_widget_show_all(GTK_WIDGET(menu.get()));
   if (!server) return;
   DbusmenuMenuitem* root = nullptr;
   g_object_get(server.get(), DBUSMENU_SERVER_PROP_ROOT_NODE, &root, nullptr);
   const ObjectPtr<DbusmenuMenuitem> ownedRoot{root};
   if (root) describeEntries(root, entries);
-}
-
-GtkWidget* AyatanaStatusItem::buildItem(const MenuEntry& entry) {
-  if (entry.separator) return gtk_separator_menu_item_new();
-  // Plain labels (no mnemonics): the menu's exporter escapes underscores itself, so titles show literally.
-  const char* label = entry.title.c_str();
-  GtkWidget* item = nullptr;
-  if (entry.checkable) {
-    item = gtk_check_menu_item_new_with_label(label);
-    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), entry.checked);
-  } else {
-    item = gtk_menu_item_new_with_label(label);
-  }
-  gtk_widget_set_sensitive(item, entry.enabled);
-  guint key = 0;
-  GdkModifierType modifiers{};
-  if (!entry.keyEquivalent.empty()) gtk_accelerator_parse(entry.keyEquivalent.c_str(), &key, &modifiers);
-  if (key != 0) gtk_widget_add_accelerator(item, "activate", keys.get(), key, modifiers, GTK_ACCEL_VISIBLE);
-  if (!entry.submenu.empty()) {
-    GtkWidget* submenu = gtk_menu_new();
-    for (const MenuEntry& child : entry.submenu) gtk_menu_shell_append(GTK_MENU_SHELL(submenu), buildItem(child));
-    gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu);
-  }
-  if (entry.action != MenuAction::None) {
-    g_signal_connect_data(item, "activate", G_CALLBACK(onActivate),
-                          new Choice{&delegate, entry.action, entry.carriedTask, entry.checked}, deleteChoice,
-                          GConnectFlags(0));
-  }
-  return item;
 }
 
 gboolean AyatanaStatusItem::onAboutToShow(gpointer, gpointer self) {

@@ -26,7 +26,6 @@ class AyatanaStatusItem : public StatusItem {
   void watchConnection(TrayHostDelegate& delegate) override;
 
  private:
-  GtkWidget* buildItem(const MenuEntry& entry);
   static gboolean onAboutToShow(gpointer root, gpointer self);
 
   StatusMenuDelegate& delegate;

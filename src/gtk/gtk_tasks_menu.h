@@ -18,7 +18,6 @@ class GtkTasksMenu : public TasksMenu {
   void setMenu(const std::vector<MenuEntry>& entries) override;
 
  private:
-  GtkWidget* buildItem(const MenuEntry& entry);
   static void onShow(GtkWidget*, gpointer self);
   static void onHide(GtkWidget*, gpointer self);
   static gboolean onClosed(gpointer self);

@@ -13,7 +13,7 @@ from pathlib import Path
 from gi.repository import GLib
 
 from harness import Failure, Session, check, run, wait_for
-from harness.kill_rounds import MOMENTS, KillRounds, task_document
+from harness.kill_rounds import MOMENTS, KillRounds, descendants, process_state, task_document
 from harness.sni_watcher import Watcher
 from harness.tray import choose, signed_in
 
@@ -21,29 +21,12 @@ QUIT_SECONDS = 5
 
 
 def gone(pid):
-    try:
-        stat = Path(f"/proc/{pid}/stat").read_text()
-    except OSError:
-        return True
-    return stat[stat.rindex(")") + 2] == "Z"
+    return process_state(pid) in (None, "Z")
 
 
 def helpers(session):
     """Every process the program has started (engine, sandbox, D-Bus proxy), wherever it is in the tree."""
-    children = {}
-    for entry in Path("/proc").iterdir():
-        if entry.name.isdigit():
-            try:
-                stat = (entry / "stat").read_text()
-            except OSError:
-                continue
-            children.setdefault(int(stat[stat.rindex(")") + 2:].split()[1]), []).append(int(entry.name))
-    found, queue = [], [session.app.pid]
-    while queue:
-        for pid in children.get(queue.pop(), []):
-            found.append(pid)
-            queue.append(pid)
-    return found
+    return descendants(session.app.pid)
 
 
 def stop_and_check(session, number, to_group):

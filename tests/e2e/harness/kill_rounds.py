@@ -37,7 +37,7 @@ def task_document():
         {"id": f"kill-{i}", "title": f"Task {i:03}", "date": TODAY} for i in range(TASK_COUNT)]})
 
 
-def _state(pid):
+def process_state(pid):
     """A process's state letter, or nothing once it has gone."""
     try:
         stat = Path(f"/proc/{pid}/stat").read_text()
@@ -46,7 +46,8 @@ def _state(pid):
     return stat[stat.rindex(")") + 2]
 
 
-def _descendants(root):
+def descendants(root):
+    """Every process below `root` in the process tree, wherever it is."""
     children = {}
     for entry in Path("/proc").iterdir():
         if entry.name.isdigit():
@@ -76,7 +77,7 @@ def _helpers_of_home(home):
             environ = (entry / "environ").read_bytes().split(b"\0")
         except OSError:
             continue
-        if f"HOME={home}".encode() in environ and _state(entry.name) not in (None, "Z"):
+        if f"HOME={home}".encode() in environ and process_state(entry.name) not in (None, "Z"):
             found.append((int(entry.name), name))
     return found
 
@@ -107,7 +108,7 @@ class KillRounds:
         if self.rounds == 0:
             session._write_home(session.base)  # later starts find the service's plain home page, no sign-in form
         do = getattr(self, "_" + moment)
-        before = set(_descendants(session.app.pid))
+        before = set(descendants(session.app.pid))
         written = do(item)
         seen_writing = self._kill(written)
         self.rounds += 1
@@ -179,10 +180,10 @@ class KillRounds:
 
     def _check_left_behind(self, before):
         session = self.session
-        helpers = [pid for pid in before if _state(pid) not in (None, "Z")]
+        helpers = [pid for pid in before if process_state(pid) not in (None, "Z")]
         try:
             wait_for("the killed program's helper processes to end",
-                     lambda: not [pid for pid in helpers if _state(pid) not in (None, "Z")]
+                     lambda: not [pid for pid in helpers if process_state(pid) not in (None, "Z")]
                      and not _helpers_of_home(session.env["HOME"]), timeout=HELPERS_GONE_SECONDS)
         except Failure:
             raise Failure(f"still running {HELPERS_GONE_SECONDS} s after the kill: "

@@ -11,9 +11,8 @@ import threading
 from gi.repository import Gio, GLib
 
 from .bus import BusService
+from .portal import PORTAL_NAME, PORTAL_PATH
 
-PORTAL_NAME = "org.freedesktop.portal.Desktop"
-PORTAL_PATH = "/org/freedesktop/portal/desktop"
 SETTINGS_INTERFACE = "org.freedesktop.portal.Settings"
 APPEARANCE = "org.freedesktop.appearance"
 COLOR_SCHEME = "color-scheme"
