@@ -30,9 +30,10 @@ TODAY = "2026-12-16"
 # "** (tidewick:123): CRITICAL **", "Gtk-Message: ...", keybinder's "Binding ... failed").
 PROGRAM_NOISE = re.compile(r"(\((tidewick|bin/tidewick)[^)]*\): |^\*\* |-(WARNING|CRITICAL|Message|ERROR) \*\*|"
                            r"Gtk-Message|Binding '.*' failed|WARNING|CRITICAL)")
-# The web engine's own processes and drivers report through the same stream; they are not the program's doing.
-FOREIGN_NOISE = re.compile(r"(WebKitWebProcess|WebKitNetworkProcess|WebKitGPUProcess|libEGL|MESA|Mesa|"
-                           r"dri3|glx|Gdk-Message: .*Error reading events from display)")
+# The web engine's own processes and drivers report through the same stream; they are not the program's doing. A
+# web process in WebKit's sandbox is process 2 of its own PID namespace, and may print before it has its name.
+FOREIGN_NOISE = re.compile(r"(WebKitWebProcess|WebKitNetworkProcess|WebKitGPUProcess|\(process:2\)|libEGL|MESA|"
+                           r"Mesa|dri3|glx|Gdk-Message: .*Error reading events from display)")
 
 
 def _group_alive(group):
