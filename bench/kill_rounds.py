@@ -48,7 +48,8 @@ def main():
         except Failure as failure:
             print(f"FAILED in round {rounds.rounds + 1}: {failure}\n{rounds.summary()}", flush=True)
             return 1
-    print(f"{rounds.summary()}; {time.monotonic() - started:.0f}s")
+        summary = rounds.summary()  # while the session's folders are still there
+    print(f"{summary}; {time.monotonic() - started:.0f}s")
     print("ALL ROUNDS HELD")
     return 0
 

@@ -5,7 +5,7 @@ snapshot each absent or whole, no helper process of the killed program still run
 signed in.
 
 A kill comes after a random delay, or, for a moment that writes a file, half of the time as soon as the file's
-temporary copy appears beside it: that is, while it is being written.
+temporary copy appears beside it, while it is being written and flushed.
 """
 
 import json
@@ -115,7 +115,8 @@ class KillRounds:
         self.counts[moment] += 1
         self.mid_write += seen_writing
         self._check_left_behind(before)
-        self.say(f"round {self.rounds}: {moment}, killed {'while a file was being written' if seen_writing else 'at random'}")
+        how = "as a temporary copy appeared" if seen_writing else "at random"
+        self.say(f"round {self.rounds}: {moment}, killed {how}")
 
     def signed_in(self):
         """The program's tray item, once its refresh has shown the due tasks with the session kept from the first
@@ -231,7 +232,7 @@ class KillRounds:
 
     def summary(self):
         return (f"{self.rounds} rounds ({', '.join(f'{moment} {n}' for moment, n in self.counts.items())}); "
-                f"{self.mid_write} killed while a file was being written; "
+                f"{self.mid_write} killed as soon as a file's temporary copy appeared; "
                 f"{len(self.leftovers())} temporary copies left beside the files")
 
     def moments(self, count):
