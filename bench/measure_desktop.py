@@ -14,6 +14,11 @@ with fresh HOME and XDG directories, interleaved so that drift in the machine's 
                and, as idle CPU, in [load + 30 s, load + 60 s]
   memory     = Pss (and Rss, private dirty) and process count of the tree at load + 5 s
 
+On the app's page first; then, as many times as --scroll-runs says, each program's CPU in the window after load on
+a page that scrolls (/conversation: a long conversation, opened at its end, as a chat is); then tidewick alone on a
+busy page (/busy: a 10 ms timer and an animation), --hidden-runs times: its CPU over one window shown, from load + 5 s,
+and over one window after its window is closed (which hides it).
+
 Start-up spreads by a few hundred ms from one launch to the next on a shared machine, more than the programs
 differ, so besides the long runs each program is also launched --startups more times, ended as soon as its page
 has loaded; its start-up figures are medians over all its launches. Each round starts with the next program in
@@ -218,16 +223,23 @@ class Bench:
         self.build = build
         self.window = window
         self.count = 0
-        # The page reports its load event to the service (the demo page's "onload" scenario).
-        self.url = session.base + page + "?e2e=onload"
+        self.page = page
         # tidewick reads its service address beside its own binary: one private prefix for all runs.
         prefix = session.root / "prefix"
         (prefix / "bin").mkdir(parents=True)
         (prefix / "share" / "tidewick").mkdir(parents=True)
         self.tidewick = prefix / "bin" / "tidewick"
         shutil.copy2(build / "bin" / "tidewick", self.tidewick)
-        (prefix / "share" / "tidewick" / "info.json").write_text('{"TidewickURL": "%s"}\n' % self.url)
+        self.info = prefix / "share" / "tidewick" / "info.json"
         self.bare = build / "bench" / "bare_webview"
+        self.show(page)
+
+    def show(self, page):
+        """Makes `page` the one every program shows from the next launch on. The page reports its load event to
+        the service (the demo page's "onload" scenario)."""
+        self.page = page
+        self.url = self.session.base + page + "?e2e=onload"
+        self.info.write_text('{"TidewickURL": "%s"}\n' % self.url)
 
     def fresh_environment(self, run_dir):
         home = run_dir / "home"
@@ -256,8 +268,10 @@ class Bench:
                 "--disable-component-update", "--disable-sync", "--no-default-browser-check",
                 f"--user-data-dir={run_dir / 'chromium'}", "--window-size=1360,900", f"--app={self.url}"]
 
-    def run(self, program, full=True):
-        """One launch of `program`: start-up, then (when `full`) its memory and CPU windows."""
+    def run(self, program, full=True, hide=False):
+        """One launch of `program`: start-up, then (when `full`) its memory and CPU windows. With `hide` (tidewick
+        only) the window is closed, which hides it, at the end of the first CPU window: the second one is then the
+        hidden window's."""
         self.count += 1
         run_dir = self.session.root / f"run{self.count:02d}-{program}"
         run_dir.mkdir()
@@ -290,18 +304,32 @@ class Bench:
                 return {"program": program, "startup_ms": (load - started) * 1000.0, "startup_cpu_ms": at_load}
             rows = outside = None
             marks = {}
-            for mark, offset_s in (("memory", MEMORY_AFTER), ("after", self.window), ("idle", 2 * self.window)):
-                while time.monotonic() < load + offset_s:
-                    time.sleep(min(SAMPLE, max(0.0, load + offset_s - time.monotonic())))
+
+            def wait_until(moment):
+                while time.monotonic() < moment:
+                    time.sleep(min(SAMPLE, max(0.0, moment - time.monotonic())))
                     cpu.sample()
-                if mark == "memory":
-                    rows = tree_memory(process.pid)
-                    tree = {row["pid"] for row in rows}
-                    outside = bus_started(before, tree, self.session.env["DBUS_SESSION_BUS_ADDRESS"])
-                    others = foreign_webkit(tree)
-                marks[mark] = cpu.sample()
                 if process.poll() is not None:
                     raise harness.Failure(f"{program} exited with {process.returncode} after the page loaded")
+                return cpu.sample()
+
+            if hide:
+                # Shown for one window from load + 5 s, then hidden for as long.
+                marks["shown_from"] = wait_until(load + MEMORY_AFTER)
+                marks["shown_to"] = wait_until(load + MEMORY_AFTER + self.window)
+                self.hide_window()
+                hidden = time.monotonic()
+                marks["hidden_from"] = cpu.sample()
+                marks["hidden_to"] = wait_until(hidden + self.window)
+            else:
+                for mark, offset_s in (("memory", MEMORY_AFTER), ("after", self.window), ("idle", 2 * self.window)):
+                    if mark == "memory":
+                        wait_until(load + offset_s)
+                        rows = tree_memory(process.pid)
+                        tree = {row["pid"] for row in rows}
+                        outside = bus_started(before, tree, self.session.env["DBUS_SESSION_BUS_ADDRESS"])
+                        others = foreign_webkit(tree)
+                    marks[mark] = wait_until(load + offset_s)
         except BaseException:
             tail = log_path.read_text(errors="replace").splitlines()[-20:]
             print(f"--- {program} log ---\n" + "\n".join(tail), file=sys.stderr)
@@ -311,6 +339,10 @@ class Bench:
             # What the ended tree left to the system (its files written back, its bus names dropped) is not
             # charged to the next launch.
             time.sleep(SETTLE)
+        if hide:
+            return {"program": program, "startup_ms": (load - started) * 1000.0, "startup_cpu_ms": at_load,
+                    "cpu_shown_ms": marks["shown_to"] - marks["shown_from"],
+                    "cpu_hidden_ms": marks["hidden_to"] - marks["hidden_from"]}
         return {
             "program": program,
             "startup_ms": (load - started) * 1000.0,
@@ -325,6 +357,20 @@ class Bench:
             "outside": outside,
             "foreign_webkit": others,
         }
+
+
+    def hide_window(self):
+        """Closes tidewick's window with Ctrl+W, which hides it, and waits until it is unmapped."""
+        def xdotool(*args):
+            return subprocess.run(["xdotool", *args], env=self.session.env, capture_output=True, text=True,
+                                  timeout=30).stdout.split()
+        windows = xdotool("search", "--onlyvisible", "--name", "^Tidewick$")
+        if not windows:
+            raise harness.Failure("tidewick's window is not on screen")
+        xdotool("windowactivate", "--sync", windows[0])
+        xdotool("key", "--clearmodifiers", "ctrl+w")
+        harness.wait_for("the window to hide",
+                         lambda: windows[0] not in xdotool("search", "--onlyvisible", "--name", "^Tidewick$"))
 
 
 # Report
@@ -370,7 +416,7 @@ def load_average():
     return " ".join(Path("/proc/loadavg").read_text().split()[:3])
 
 
-def print_table(results, short, args, loads):
+def print_table(results, short, args, loads, scrolling_runs=None, hidden=None):
     print()
     print(f"Machine: {machine_facts()}; load average (1, 5, 15 min) at start {loads[0]}, at end {loads[-1]}, "
           f"highest 1-min {max(float(l.split()[0]) for l in loads):.2f}.")
@@ -388,7 +434,23 @@ def print_table(results, short, args, loads):
     sums = {name: summary(runs, short[name]) for name, runs in results.items() if runs}
     for name, values in sums.items():
         print(f"{name:<14}" + "".join(f"{fmt.format(values[key]):>{w}}" for (_, key, fmt), w in zip(COLUMNS, widths)))
-    print_goals(sums, results)
+    scrolling = None
+    if scrolling_runs:
+        print()
+        print(f"The page that scrolls (/conversation): CPU in the {args.window:.0f} s after load, medians")
+        scrolling = {}
+        for name, runs in scrolling_runs.items():
+            if runs:
+                scrolling[name] = statistics.median(r["cpu_after_ms"] for r in runs)
+                print(f"{name:<14}{scrolling[name]:>9.0f} ms  (" + ", ".join(f"{r['cpu_after_ms']:.0f}" for r in runs)
+                      + ")")
+    if hidden:
+        print()
+        print(f"The busy page (/busy: a 10 ms timer and an animation), tidewick: CPU over {args.window:.0f} s shown, "
+              f"then {args.window:.0f} s hidden")
+        for r in hidden:
+            print(f"  shown {r['cpu_shown_ms']:6.0f} ms  hidden {r['cpu_hidden_ms']:6.0f} ms")
+    print_goals(sums, results, scrolling, hidden)
 
 
 def alone_pss(runs):
@@ -397,32 +459,40 @@ def alone_pss(runs):
     return statistics.median(alone) if len(alone) >= 3 else None
 
 
-def print_goals(sums, results):
+def print_goals(sums, results, scrolling=None, hidden=None):
+    """The goals with their ratios. `scrolling`: program -> median CPU in the window after load on the page that
+    scrolls; `hidden`: tidewick's runs on the busy page, shown then hidden."""
     if "tidewick" not in sums or "bare" not in sums:
         return
     ours, bare, chromium = sums["tidewick"], sums["bare"], sums.get("chromium")
     goals = [  # what, ours, reference, reference's name, highest ratio
-        ("tree PSS at load + 5 s", ours["pss_mib"], bare["pss_mib"], "bare default", 0.7),
+        ("tree PSS at load + 5 s", ours["pss_mib"], bare["pss_mib"], "bare default", 0.6),
+        ("  private dirty", ours["dirty_mib"], bare["dirty_mib"], "bare default", 0.45),
         ("CPU in the 30 s after load", ours["cpu_after_ms"], bare["cpu_after_ms"], "bare default", 0.1),
     ]
     if chromium:
         goals.append(("CPU in the 30 s after load", ours["cpu_after_ms"], chromium["cpu_after_ms"], "chromium", 1.0))
+    if scrolling and "tidewick" in scrolling and "bare" in scrolling:
+        goals.append(("  on the page that scrolls", scrolling["tidewick"], scrolling["bare"], "bare default", 0.1))
+        if "chromium" in scrolling:
+            goals.append(("  on the page that scrolls", scrolling["tidewick"], scrolling["chromium"], "chromium", 1.0))
     goals += [
-        ("start-up (exec to load event)", ours["startup_ms"], bare["startup_ms"], "bare default", 1.0),
+        ("start-up (exec to load event)", ours["startup_ms"], bare["startup_ms"], "bare default", 0.85),
         ("  long runs only (not a goal)", ours["startup_long_ms"], bare["startup_long_ms"], "bare default", None),
     ]
     if ours["startup_short_ms"] and bare["startup_short_ms"]:
         goals.append(("  ended at load only (not a goal)", ours["startup_short_ms"], bare["startup_short_ms"],
                       "bare default", None))
     goals.append(("idle CPU, a later 30 s", ours["cpu_idle_ms"], bare["cpu_idle_ms"], "bare default", 1.0))
-    # PSS shrinks while other programs map the same libraries: the same ratio over the runs that ran alone, and
-    # over private dirty pages, which no other program shares.
+    if hidden:
+        goals.append(("busy page: CPU hidden / shown", statistics.median(r["cpu_hidden_ms"] for r in hidden),
+                      statistics.median(r["cpu_shown_ms"] for r in hidden), "tidewick shown", 0.05))
+    # PSS shrinks while other programs map the same libraries: the same ratio over the runs that ran alone.
     ours_alone, bare_alone = alone_pss(results["tidewick"]), alone_pss(results["bare"])
     if ours_alone and bare_alone:
-        goals.insert(1, ("  same, runs with no other WebKit", ours_alone, bare_alone, "bare default", 0.7))
-    goals.insert(1, ("  private dirty (not a goal)", ours["dirty_mib"], bare["dirty_mib"], "bare default", None))
+        goals.insert(1, ("  same, runs with no other WebKit", ours_alone, bare_alone, "bare default", 0.6))
     print()
-    print(f"{'goal':<36}{'against':<14}{'ratio':>8}{'target':>10}  met")
+    print(f"{'goal':<36}{'against':<16}{'ratio':>8}{'target':>10}  met")
     for what, value, reference, name, limit in goals:
         if reference > 0:
             ratio = value / reference
@@ -431,9 +501,9 @@ def print_goals(sums, results):
             ratio = 0.0 if value == 0 else float("inf")
             shown = "0 / 0" if value == 0 else "n/a"
         if limit is None:
-            print(f"{what:<36}{name:<14}{shown:>8}")
+            print(f"{what:<36}{name:<16}{shown:>8}")
             continue
-        print(f"{what:<36}{name:<14}{shown:>8}{'<= ' + format(limit, '.2f') + 'x':>10}  "
+        print(f"{what:<36}{name:<16}{shown:>8}{'<= ' + format(limit, '.2f') + 'x':>10}  "
               f"{'yes' if ratio <= limit else 'NO'}")
 
 
@@ -473,6 +543,10 @@ def main():
     parser.add_argument("--page", default="", help="the demo service's page to show (default: the app's page;"
                         " \"rendering\": transforms, a video and a scrolled list)")
     parser.add_argument("--window", type=float, default=30.0, help="length of each CPU window in s (default 30)")
+    parser.add_argument("--scroll-runs", type=int, default=3,
+                        help="runs of each program on the page that scrolls, /conversation (default 3)")
+    parser.add_argument("--hidden-runs", type=int, default=2,
+                        help="runs of tidewick on the busy page, /busy, shown and then hidden (default 2)")
     parser.add_argument("--bus-log", help="where the private session bus and its services write (default: nowhere)")
     args = parser.parse_args()
     # A plain kill still takes the desktop, the service and the program tree down with us.
@@ -504,6 +578,8 @@ def main():
     session = harness.Session(demo=args.build / "tools" / "demo-service" / "tidewick-demo-service")
     results = {name: [] for name in programs}
     short = {name: [] for name in programs}
+    scrolling = {name: [] for name in programs}
+    hidden = []
 
     def in_turn(round_number):
         first = round_number % len(programs)
@@ -527,9 +603,23 @@ def main():
                 result = bench.run(name, full=False)
                 short[name].append(result)
                 print_run(result, args.detail, "  (ended at load)")
+        if args.page == "":
+            bench.show("conversation")
+            for round_number in range(args.scroll_runs):
+                for name in in_turn(round_number):
+                    result = bench.run(name)
+                    scrolling[name].append(result)
+                    print_run(result, args.detail, "  (the page that scrolls)")
+            if "tidewick" in programs:
+                bench.show("busy")
+                for _ in range(args.hidden_runs):
+                    result = bench.run("tidewick", hide=True)
+                    hidden.append(result)
+                    print(f"tidewick    busy page: shown {result['cpu_shown_ms']:6.0f} ms, hidden "
+                          f"{result['cpu_hidden_ms']:6.0f} ms  load {load_average()}", flush=True)
     finally:
         session.close()
-    print_table(results, short, args, loads)
+    print_table(results, short, args, loads, scrolling, hidden)
 
 
 if __name__ == "__main__":

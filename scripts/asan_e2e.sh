@@ -14,7 +14,7 @@ filter=${1:-}
 cmake --preset asan >/dev/null
 # Everything: the package suite installs what the build tree installs (icons, launcher, metadata), not only the two
 # programs.
-cmake --build --preset asan -j "${JOBS:-$(nproc)}"
+cmake --build build-asan -j "${JOBS:-$(nproc)}"
 
 reports=$PWD/build-asan/sanitizer-reports
 rm -rf "$reports"

@@ -46,8 +46,14 @@ class AppDelegate final : public ApplicationDelegate,
   void refreshRequested() override;
   /// Links handed to the application (a second launch forwards its links here).
   void openURLs(const std::vector<std::string>& urls);
-  /// The launch sequence: menu, web view and window, first load, tray item, hot key, first refresh, timer.
+  /// The launch sequence: menu, web view, first load and window now; the rest once the first page is in (see
+  /// startBackgroundWork).
   void applicationDidFinishLaunching();
+  /// What the first page does not need: tray item, where its menu goes, dock entry, hot key, first refresh, timer,
+  /// sleep and network watch. Runs once: when the first load has finished or failed, or three seconds after launch,
+  /// whichever comes first. True when it ran now.
+  bool startBackgroundWork();
+  bool backgroundWorkStarted() const { return backgroundStarted; }
   /// The application was started again while running: bring the window back. Always true.
   bool applicationShouldHandleReopen();
   bool launched() const { return web != nullptr; }
@@ -188,6 +194,8 @@ class AppDelegate final : public ApplicationDelegate,
   CrashRecovery crashRecovery;
   NetworkRecovery networkRecovery;
   std::unique_ptr<Registration> systemWatch;
+  std::unique_ptr<Registration> backgroundWorkDeadline;
+  bool backgroundStarted = false;
   bool refreshInFlight = false;
   bool refreshAfterThisOne = false;
 };

@@ -10,6 +10,8 @@ namespace tidewick {
 namespace {
 
 constexpr unsigned kRefreshIntervalSeconds = 180;
+// A first page that takes longer than this (a slow or silent service) does not hold back the tray and the hot key.
+constexpr unsigned kBackgroundWorkDelaySeconds = 3;
 
 bool isHttps(const std::string& url) { return g_ascii_strcasecmp(urlParts(url).scheme.c_str(), "https") == 0; }
 
@@ -63,6 +65,15 @@ void AppDelegate::applicationDidFinishLaunching() {
   window = ports.desktop.createWindow(WindowSettings{"Tidewick", contentSize, "TidewickMain"}, *web, *this);
   if (const std::optional<double> zoom = restoredZoom(window->keptZoom())) web->setZoom(*zoom);
   window->present({});
+  // The rest waits for the first page: on a machine of few cores the tray, the bus names, the key grab and the
+  // first refresh would otherwise take time from the engine's processes while they start and load it.
+  backgroundWorkDeadline = ports.mainQueue.repeatEvery(kBackgroundWorkDelaySeconds, [this] { startBackgroundWork(); });
+}
+
+bool AppDelegate::startBackgroundWork() {
+  if (!launched() || backgroundStarted) return false;
+  backgroundStarted = true;
+  backgroundWorkDeadline.reset();
   setUpStatusItem();
   followTrayHost();
   exportLauncherEntry();
@@ -70,6 +81,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   refreshTasks();
   timer = ports.mainQueue.repeatEvery(kRefreshIntervalSeconds, [this] { refreshTasks(); });
   systemWatch = ports.desktop.watchSleepAndNetwork(*this);
+  return true;
 }
 
 bool AppDelegate::applicationShouldHandleReopen() {

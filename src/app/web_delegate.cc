@@ -56,10 +56,12 @@ std::optional<std::string> AppDelegate::runJavaScriptTextInput(const std::string
 }
 
 void AppDelegate::didFinishNavigation() {
+  // After the first page, the first refresh starts here, with that page's session.
+  const bool firstRefreshStarted = startBackgroundWork();
   crashRecovery.pageFinishedLoading();
   networkRecovery.loadFinished();
   // The load may have been a sign-in or a sign-out: the list must be the one of the session it left.
-  refreshTasksAfterChange();
+  if (!firstRefreshStarted) refreshTasksAfterChange();
   // The command line is read again at every load: snapshot mode is not a state of the application.
   const std::optional<std::string> path = snapshotPath(arguments);
   if (!path) return;
@@ -67,7 +69,10 @@ void AppDelegate::didFinishNavigation() {
   ports.mainQueue.postAfter(kSnapshotDelayMilliseconds, [view, path = *path] { view->writeSnapshot(path); });
 }
 
-void AppDelegate::didFailNavigation(LoadFailureKind kind) { networkRecovery.loadFailed(kind); }
+void AppDelegate::didFailNavigation(LoadFailureKind kind) {
+  startBackgroundWork();
+  networkRecovery.loadFailed(kind);
+}
 
 std::vector<std::string> AppDelegate::notificationOrigins() { return tidewick::notificationOrigins(address); }
 

@@ -1,5 +1,7 @@
 #include "gtk/ayatana_status_item.h"
 
+#include <gdk/gdkx.h>
+
 #include <libdbusmenu-glib/menuitem.h>
 #include <libdbusmenu-glib/server.h>
 
@@ -36,11 +38,49 @@ void onConnectionChanged(AppIndicator*, gboolean connected, gpointer delegate) {
                                                                       : TrayHostEvent::ItemDisconnected);
 }
 
+// Where no panel shows the item, the library falls back to a GtkStatusIcon. On Wayland there is no system tray for
+// such an icon, and GTK prints criticals as the library sets it up; the window's Tasks menu serves there instead.
+struct FallbackAwareIndicator {
+  AppIndicator parent;
+};
+struct FallbackAwareIndicatorClass {
+  AppIndicatorClass parentClass;
+};
+
+G_DEFINE_TYPE(FallbackAwareIndicator, fallback_aware_indicator, APP_INDICATOR_TYPE)
+
+bool statusIconsCanShow() {
+  GdkDisplay* display = gdk_display_get_default();
+  return display && GDK_IS_X11_DISPLAY(display);
+}
+
+GtkStatusIcon* fallbackWhereShown(AppIndicator* indicator) {
+  if (!statusIconsCanShow()) return nullptr;
+  return APP_INDICATOR_CLASS(fallback_aware_indicator_parent_class)->fallback(indicator);
+}
+
+void unfallbackWhereShown(AppIndicator* indicator, GtkStatusIcon* icon) {
+  if (icon) APP_INDICATOR_CLASS(fallback_aware_indicator_parent_class)->unfallback(indicator, icon);
+}
+
+void fallback_aware_indicator_class_init(FallbackAwareIndicatorClass* klass) {
+  klass->parentClass.fallback = fallbackWhereShown;
+  klass->parentClass.unfallback = unfallbackWhereShown;
+}
+
+void fallback_aware_indicator_init(FallbackAwareIndicator*) {}
+
+AppIndicator* newIndicator(const char* id, const char* iconName) {
+  // The properties app_indicator_new sets; the category by its nick.
+  return APP_INDICATOR(g_object_new(fallback_aware_indicator_get_type(), "id", id, "category", "ApplicationStatus",
+                                    "icon-name", iconName, nullptr));
+}
+
 }  // namespace
 
 AyatanaStatusItem::AyatanaStatusItem(StatusMenuDelegate& delegate, const std::string& iconThemePath)
     : delegate(delegate),
-      indicator(app_indicator_new("app.tidewick.Tidewick", kPlainIconName, APP_INDICATOR_CATEGORY_APPLICATION_STATUS)),
+      indicator(newIndicator("app.tidewick.Tidewick", kPlainIconName)),
       menu(GTK_MENU(g_object_ref_sink(gtk_menu_new()))),
       keys(gtk_accel_group_new()),
       badges(iconThemePath) {

@@ -40,7 +40,12 @@ Compositing chooseCompositing(const RenderingFacts& facts) {
 std::vector<EngineSwitch> engineSwitches(Compositing compositing,
                                          const std::function<bool(std::string_view name)>& userHasSet) {
   std::vector<EngineSwitch> wanted{{"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1"}};
-  if (compositing == Compositing::Off) wanted.push_back({"WEBKIT_DISABLE_DMABUF_RENDERER", "1"});
+  if (compositing == Compositing::Off) {
+    wanted.push_back({"WEBKIT_DISABLE_DMABUF_RENDERER", "1"});
+    wanted.push_back({"GDK_GL", "disable"});
+    wanted.push_back({"WEBKIT_WEB_RENDER_DEVICE_FILE", std::string(kNoRenderDevice)});
+    wanted.push_back({"GTK_OVERLAY_SCROLLING", "0"});
+  }
   std::erase_if(wanted, [&](const EngineSwitch& engineSwitch) { return userHasSet(engineSwitch.name); });
   return wanted;
 }

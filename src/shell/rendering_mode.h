@@ -38,10 +38,19 @@ struct EngineSwitch {
   bool operator==(const EngineSwitch&) const = default;
 };
 
+/// What the web engine is told its render device is when compositing is off: a name that is no DRM node, so that
+/// neither this process nor a web process finds a main device (as on a machine without a GPU), and this process
+/// does not open a GL display to look for one.
+inline constexpr std::string_view kNoRenderDevice = "none";
+
 /// The switches for a compositing choice. WebKit's memory-pressure monitor, which polls /proc in this process for
-/// the whole session, is always off. Without compositing the DMA-BUF renderer is off too: it only carries
-/// composited frames, and readying it for a web process costs the UI process a GL display. A variable the user
-/// has set, to any value, is left alone.
+/// the whole session, is always off. Without compositing nothing in this process draws with GL, so nothing may
+/// load a GL driver (a software one maps about 20 MiB of LLVM): the DMA-BUF renderer is off (it only carries
+/// composited frames), GDK does not probe GL (GDK_GL=disable), and WebKit is given its render device
+/// (kNoRenderDevice) instead of finding it through a GL display. Scrollbars are the classic ones
+/// (GTK_OVERLAY_SCROLLING=0): overlay scrollbars show and fade after every load and scroll, and without
+/// compositing each step of that repaints the page on the CPU. A variable the user has set, to any value, is left
+/// alone.
 std::vector<EngineSwitch> engineSwitches(Compositing compositing,
                                          const std::function<bool(std::string_view name)>& userHasSet);
 

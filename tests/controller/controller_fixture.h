@@ -23,6 +23,8 @@ class ControllerTest : public ::testing::Test {
   void launch(std::vector<std::string> arguments = {"tidewick"}) {
     if (!controller) makeController(std::move(arguments));
     controller->applicationDidFinishLaunching();
+    // As the first page's load ending does.
+    controller->startBackgroundWork();
     platform.log.clear();
   }
 

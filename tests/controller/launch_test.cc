@@ -11,15 +11,20 @@ using Log = fake::Log;
 TEST_F(ControllerTest, LaunchRunsItsStepsInOrder) {
   makeController();
   controller->applicationDidFinishLaunching();
-  const Log expected = {
-      // The page is asked for before the window is built, so the engine's processes start meanwhile.
-      "menu.install", "web.create", std::string("web.load ") + kHome, "window.create", "window.present 0",
+  // The page is asked for before the window is built, so the engine's processes start meanwhile.
+  const Log firstPage = {"menu.install", "web.create", std::string("web.load ") + kHome, "window.create",
+                         "window.present 0"};
+  EXPECT_EQ(platform.log, firstPage);
+  platform.log.clear();
+  controller->didFinishNavigation();
+  const Log afterIt = {
       "status.create", "status.title ✦", "status.menu",
       // Where the menu goes waits for the desktop's word on the tray host; the dock entry is there from the start.
       "status.watchConnection", "trayhost.watch", "dock.export", "hotkey.register",
       "web.cookies",  // the first refresh asks for the session cookies
   };
-  EXPECT_EQ(platform.log, expected);
+  EXPECT_EQ(platform.log, afterIt);
+  EXPECT_NE(platform.desktop.systemDelegate, nullptr);
   EXPECT_EQ(window().settings.title, "Tidewick");
   EXPECT_EQ(window().settings.frameName, "TidewickMain");
   EXPECT_DOUBLE_EQ(window().settings.contentSize.width, 1360);
@@ -28,6 +33,45 @@ TEST_F(ControllerTest, LaunchRunsItsStepsInOrder) {
   EXPECT_EQ(status().tooltip, "Tidewick: today's tasks (Alt+Space opens the app)");
   ASSERT_EQ(platform.mainQueue.timers.size(), 1u);
   EXPECT_EQ(platform.mainQueue.timers[0].interval, 180000u);
+}
+
+// The tray, the hot key, the dock entry, the system watch and the first refresh wait for the first page: its load
+// ending either way, or three seconds. They start once, and the first page's end asks for one refresh, not two.
+TEST_F(ControllerTest, BackgroundWorkWaitsForTheFirstPage) {
+  using Trigger = void (*)(AppDelegate&, fake::FakePlatform&);
+  struct Row {
+    const char* name;
+    Trigger trigger;
+  };
+  const Row rows[] = {
+      {"the first page finished", [](AppDelegate& app, fake::FakePlatform&) { app.didFinishNavigation(); }},
+      {"the first page failed",
+       [](AppDelegate& app, fake::FakePlatform&) { app.didFailNavigation(LoadFailureKind::Network); }},
+      {"the page took three seconds", [](AppDelegate&, fake::FakePlatform& p) { p.mainQueue.advance(3000); }},
+  };
+  for (const auto& [name, trigger] : rows) {
+    platform.log.clear();
+    controller.reset();
+    makeController();
+    controller->applicationDidFinishLaunching();
+    platform.mainQueue.advance(2999);
+    EXPECT_EQ(countInLog("status.create"), 0u) << name << ": no tray item before the first page";
+    EXPECT_FALSE(platform.desktop.hotKeyPressed) << name;
+    EXPECT_EQ(platform.desktop.systemDelegate, nullptr) << name;
+    EXPECT_EQ(countInLog("web.cookies"), 0u) << name << ": no refresh before the first page";
+    trigger(*controller, platform);
+    EXPECT_TRUE(controller->backgroundWorkStarted()) << name;
+    EXPECT_TRUE(platform.desktop.hotKeyPressed) << name;
+    EXPECT_NE(platform.desktop.systemDelegate, nullptr) << name;
+    EXPECT_EQ(countInLog("web.cookies"), 1u) << name << ": one first refresh";
+    // Later events start nothing again, and the three-second deadline is gone: only the refresh timer is left.
+    controller->didFinishNavigation();
+    controller->didFailNavigation(LoadFailureKind::Network);
+    EXPECT_EQ(countInLog("status.create"), 1u) << name;
+    EXPECT_EQ(countInLog("hotkey.register"), 1u) << name;
+    EXPECT_EQ(platform.mainQueue.timers.size(), 1u) << name;
+    EXPECT_EQ(platform.mainQueue.timers[0].interval, 180000u) << name;
+  }
 }
 
 // What the desktop's start-up events do: the first one launches, whichever it is; later ones act on the running

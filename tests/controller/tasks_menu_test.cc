@@ -67,8 +67,7 @@ TEST_F(TasksMenuTest, FollowsTheTrayHost) {
 // Without any tray item, the window is the only place for the menu, whatever the bus says.
 TEST_F(ControllerTest, WithoutATrayTheMenuIsInTheWindow) {
   platform.desktop.trayAvailable = false;
-  makeController();
-  controller->applicationDidFinishLaunching();
+  launch();
   ASSERT_NE(platform.desktop.tasksMenu, nullptr);
   EXPECT_EQ(countInLog("trayhost.watch"), 0u);
   EXPECT_EQ(platform.desktop.tasksMenu->menu, windowTasksMenu(buildStatusMenu({}, std::nullopt, false)));

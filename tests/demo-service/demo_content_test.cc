@@ -153,6 +153,8 @@ TEST(PagesTest, EveryPageIsOneWholeDocument) {
       {"storm frame", stormFramePage(), "Another site's frame", "'storm-opened:'"},
       {"notification frame", notifyFramePage(), "Another site's frame", "'frame-request:'"},
       {"rendering", renderingPage(), "Rendering check", R"(<ul id="long-list">)"},
+      {"conversation", conversationPage(), "Conversation", R"(<div id="messages">)"},
+      {"busy", busyPage(), "Busy page", "setInterval("},
       {"join", joinPage("abc"), "Join abc", R"(<code id="join-code">abc</code>)"},
       {"message", messagePage("Not found"), "Not found", "<h1>Not found</h1>"},
   };

@@ -245,6 +245,8 @@ def script_dialogs_answer_the_page():
         transient = subprocess.run(["xprop", "-id", alert, "WM_TRANSIENT_FOR"], env=session.env,
                                    capture_output=True, text=True, timeout=30).stdout
         check("not found" in transient, f"the alert is attached to a window: {transient.strip()}")
+        # The hot key is taken once the first page is in, or three seconds after launch: this one waits on the alert.
+        session.background_work_done()
         session.xdotool("windowactivate", "--sync", alert)
         session.xdotool("key", "alt+space")
         wait_for("Alt+Space to hide every window", lambda: not session.visible_windows())

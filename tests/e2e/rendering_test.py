@@ -78,10 +78,19 @@ def gl_compositing(session):
     raise Failure("no web process found")
 
 
-def show(home_path, home_query, force_compositing, until):
+def web_process_environment(session):
+    """The environment the program handed its web process."""
+    pids = wait_for("a web process", lambda: session.web_processes(), timeout=60)
+    return session.process_environment(pids[0])
+
+
+def show(home_path, home_query, force_compositing, until, same_scrollbars_as=None):
     """Shows the page and captures the screen until `until(capture)` holds or a minute has passed; returns the
-    last capture and whether the web process composites through GL."""
+    last capture, whether the web process composites through GL, and the web process's scrollbar switch.
+    `same_scrollbars_as` is the switch to give a composited run, so that only compositing differs."""
     env = {"WEBKIT_FORCE_COMPOSITING_MODE": "1"} if force_compositing else {}
+    if same_scrollbars_as is not None:
+        env["GTK_OVERLAY_SCROLLING"] = same_scrollbars_as
     with Session(home_path=home_path, home_query=home_query, snapshot="shot.png", extra_env=env) as session:
         # The engine's snapshot is written 3 s after the load: by then the page has settled and scrollbars faded.
         wait_for("the page to settle", lambda: (session.root / "shot.png").exists(), timeout=60)
@@ -91,7 +100,7 @@ def show(home_path, home_query, force_compositing, until):
             time.sleep(1)
             screen = capture(session, "screen.png")
             if until(screen) or time.monotonic() > deadline:
-                return screen, gl_compositing(session)
+                return screen, gl_compositing(session), web_process_environment(session).get("GTK_OVERLAY_SCROLLING")
 
 
 def compare(home_path, home_query=""):
@@ -104,7 +113,7 @@ def compare(home_path, home_query=""):
         previous.append(screen)
         return same
 
-    chosen, chosen_gl = show(home_path, home_query, force_compositing=False, until=steady)
+    chosen, chosen_gl, scrollbars = show(home_path, home_query, force_compositing=False, until=steady)
     width, height = chosen[0], chosen[1]
     counts = []
 
@@ -112,7 +121,10 @@ def compare(home_path, home_query=""):
         counts.append(different_pixels(chosen, screen))
         return counts[-1] <= MAX_DIFFERENT_SHARE * width * height
 
-    _, composited_gl = show(home_path, home_query, force_compositing=True, until=matches)
+    # Without compositing the scrollbars are the classic ones (a known difference, checked on its own below): the
+    # composited run draws the same ones, so that the comparison is of the drawing of the page alone.
+    _, composited_gl, _ = show(home_path, home_query, force_compositing=True, until=matches,
+                               same_scrollbars_as=scrollbars)
     check(composited_gl, "with compositing forced the web process does not composite: the comparison shows nothing")
     if not os.path.exists("/dev/dri"):
         check(not chosen_gl, "no GPU here, yet the web process composites through a software GL")
@@ -120,6 +132,69 @@ def compare(home_path, home_query=""):
           flush=True)
     check(counts[-1] <= MAX_DIFFERENT_SHARE * width * height,
           f"{counts[-1]} pixels differ between the chosen mode and compositing")
+
+
+def scrollbar_width(extra_env):
+    with Session(home_path="conversation", home_query="e2e=scrollbar", extra_env=extra_env) as session:
+        note = wait_for("the page's scrollbar note", lambda: next(
+            (n for n in session.log_entries("NOTE") if n.startswith("scrollbar-width:")), None), timeout=60)
+        return int(note.partition(":")[2])
+
+
+def scrollbars_are_classic_only_without_compositing():
+    """The one difference the program makes to what a page shows: where nothing composites, the scrollbars are the
+    classic ones, beside the page (never animated); where WebKit composites they stay the overlay ones, over it."""
+    composited = scrollbar_width({"WEBKIT_FORCE_COMPOSITING_MODE": "1"})
+    check(composited == 0, f"with compositing the scrollbar takes {composited} px: not an overlay one")
+    if os.path.exists("/dev/dri"):
+        print("  a GPU renders here: the program composites, with overlay scrollbars", flush=True)
+        return
+    chosen = scrollbar_width({})
+    print(f"  a classic scrollbar takes {chosen} px of the page's width", flush=True)
+    check(0 < chosen <= 30, f"without compositing the scrollbar takes {chosen} px: not a classic one")
+
+
+# What a GL driver brings into a process: the vendor libraries and Mesa's software rasteriser with its LLVM.
+GL_DRIVER_LIBRARIES = ("libLLVM", "swrast_dri", "libGLX_mesa", "libEGL_mesa")
+
+
+def gl_driver_libraries(pid):
+    with open(f"/proc/{pid}/maps") as maps:
+        paths = {line.split()[-1] for line in maps if "/" in line}
+    return sorted({os.path.basename(path) for path in paths
+                   if any(os.path.basename(path).startswith(name) for name in GL_DRIVER_LIBRARIES)})
+
+
+def graphics_notes(session):
+    notes = session.log_entries("NOTE")
+    webgl = [note for note in notes if note.startswith("webgl:")]
+    video = [note for note in notes if note.startswith("video:")]
+    return (webgl[0], video[0]) if webgl and video else None
+
+
+def gl_stays_out_of_the_program_where_nothing_composites(display):
+    """Without a GPU no GL driver is loaded into the program itself, and the page still draws WebGL and plays a
+    video (in the web process, which loads what it needs)."""
+    with Session(display=display, home_query="e2e=graphics") as session:
+        webgl, video = wait_for("the page's WebGL and video notes", lambda: graphics_notes(session), timeout=60)
+        check(webgl == "webgl:0,255,0", f"WebGL did not draw: {webgl}")
+        _, played, colour = video.split(":")
+        red, blue = map(int, colour.split(","))
+        check(float(played) > 0, f"the video did not play: {video}")
+        check((red > 200 and blue < 60) or (blue > 200 and red < 60), f"the video's frame is not drawn: {video}")
+        if os.path.exists("/dev/dri"):
+            print("  a GPU renders here: the program may composite through GL", flush=True)
+            return
+        loaded = gl_driver_libraries(session.app.pid)
+        check(not loaded, f"the program maps GL driver libraries: {', '.join(loaded)}")
+
+
+def no_gl_in_the_program_on_x11():
+    gl_stays_out_of_the_program_where_nothing_composites("x11")
+
+
+def no_gl_in_the_program_on_wayland():
+    gl_stays_out_of_the_program_where_nothing_composites("wayland")
 
 
 def demo_page_looks_the_same():
@@ -131,4 +206,6 @@ def transforms_video_and_scrolled_list_look_the_same():
 
 
 if __name__ == "__main__":
-    run([demo_page_looks_the_same, transforms_video_and_scrolled_list_look_the_same])
+    run([demo_page_looks_the_same, transforms_video_and_scrolled_list_look_the_same,
+         scrollbars_are_classic_only_without_compositing, no_gl_in_the_program_on_x11,
+         no_gl_in_the_program_on_wayland])

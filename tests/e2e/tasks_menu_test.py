@@ -43,7 +43,11 @@ def tasks_menu(session):
 
 @afresh
 def header(session):
-    return tasks_menu(session).children()[0].name
+    """The Tasks menu's first entry (the count); None until the menu is there with its entries: the window gets
+    it only once the first page has loaded."""
+    menus = [menu for menu in menu_bar(session.app.pid).children() if menu.name == "Tasks"]
+    entries = menus[0].children() if menus else []
+    return entries[0].name if entries else None
 
 
 def window_listing_of(tray_lines):

@@ -58,6 +58,9 @@ def signing_in_shows_count_and_ordered_menu(watcher):
     with Session(home_query="e2e=signin") as session:
         item = signed_in(watcher, session)
         check(item.prop("Title") == TOOLTIP, f"title {item.prop('Title')!r}")
+        check((item.prop("Id"), item.prop("Category"), item.prop("Status")) ==
+              ("app.tidewick.Tidewick", "ApplicationStatus", "Active"),
+              f"item {item.prop('Id')!r}, {item.prop('Category')!r}, {item.prop('Status')!r}")
         guide = item.prop("XAyatanaLabelGuide")
         check(guide == "✦ 99", f"label guide {guide!r}")
         menu = item.layout()

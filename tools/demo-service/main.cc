@@ -225,6 +225,12 @@ void serveRendering(Service&, SoupServerMessage* msg, std::string_view) {
   respond(msg, SOUP_STATUS_OK, kHtml, renderingPage());
 }
 
+void serveConversation(Service&, SoupServerMessage* msg, std::string_view) {
+  respond(msg, SOUP_STATUS_OK, kHtml, conversationPage());
+}
+
+void serveBusy(Service&, SoupServerMessage* msg, std::string_view) { respond(msg, SOUP_STATUS_OK, kHtml, busyPage()); }
+
 // A small file sent as an attachment, which a browser saves instead of showing. "from" (letters, digits and "-")
 // names who asked, so a test can tell the saved copies apart.
 void serveAttachment(Service&, SoupServerMessage* msg, std::string_view) {
@@ -319,6 +325,8 @@ void addHandlers(Service& service) {
   handle(service, "/notify-frame", {.get = serveNotifyFrame});
   handle(service, "/attachment", {.get = serveAttachment});
   handle(service, "/rendering", {.get = serveRendering});
+  handle(service, "/conversation", {.get = serveConversation});
+  handle(service, "/busy", {.get = serveBusy});
   handle(service, "/bounce", {.get = bounce});
   handle(service, "/join/*", {.get = serveJoin});
   handle(service, "/api/tasks", {.get = serveTasks});

@@ -79,6 +79,10 @@ std::string otherSitePage() { return page("Another site", "other-site.html"); }
 
 std::string renderingPage() { return page("Rendering check", "rendering.html"); }
 
+std::string conversationPage() { return page("Conversation", "conversation.html"); }
+
+std::string busyPage() { return page("Busy page", "busy.html"); }
+
 std::string stormFramePage() { return page("Another site's frame", "storm-frame.html"); }
 
 std::string notifyFramePage() { return page("Another site's frame", "notify-frame.html"); }

@@ -27,6 +27,12 @@ std::string notifyFramePage();
 /// view's rendering settings must draw the same.
 std::string renderingPage();
 
+/// A long conversation that scrolls the page itself (the desktop benchmark's scrolling page).
+std::string conversationPage();
+
+/// A page that never rests: a 10 ms timer and an endless animation (the benchmark's hidden-window page).
+std::string busyPage();
+
 /// The join page for `code` (raw text; it is escaped here).
 std::string joinPage(std::string_view code);
 

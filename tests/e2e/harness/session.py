@@ -369,6 +369,17 @@ class Session:
     def process_environment(pid):
         return _environ(Path(f"/proc/{pid}/environ"))
 
+    def background_work_done(self):
+        """Waits until the program has done what waits for its first page (the tray item, the dock entry, the hot
+        key, the first refresh; all in one step): its dock entry's object is on the session bus then."""
+        def exported():
+            result = subprocess.run(["gdbus", "introspect", "--session", "--dest", "app.tidewick.Tidewick",
+                                     "--object-path", "/app/tidewick/Tidewick/LauncherEntry"],
+                                    env=self.env, capture_output=True, text=True, timeout=30)
+            return "com.canonical.Unity.LauncherEntry" in result.stdout
+
+        wait_for("the program's work after the first page", exported, timeout=30, interval=0.25, process=self.app)
+
     def xdotool(self, *args, check_result=True):
         check(self.display == "x11", "xdotool needs an X display")
         result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=30)
