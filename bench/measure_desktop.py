@@ -223,7 +223,6 @@ class Bench:
         self.build = build
         self.window = window
         self.count = 0
-        self.page = page
         # tidewick reads its service address beside its own binary: one private prefix for all runs.
         prefix = session.root / "prefix"
         (prefix / "bin").mkdir(parents=True)
@@ -362,8 +361,7 @@ class Bench:
     def hide_window(self):
         """Closes tidewick's window with Ctrl+W, which hides it, and waits until it is unmapped."""
         def xdotool(*args):
-            return subprocess.run(["xdotool", *args], env=self.session.env, capture_output=True, text=True,
-                                  timeout=30).stdout.split()
+            return self.session.xdotool(*args, check_result=False)
         windows = xdotool("search", "--onlyvisible", "--name", "^Tidewick$")
         if not windows:
             raise harness.Failure("tidewick's window is not on screen")

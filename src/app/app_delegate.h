@@ -53,7 +53,7 @@ class AppDelegate final : public ApplicationDelegate,
   /// sleep and network watch. Runs once: when the first load has finished or failed, or three seconds after launch,
   /// whichever comes first. True when it ran now.
   bool startBackgroundWork();
-  bool backgroundWorkStarted() const { return backgroundStarted; }
+  bool backgroundWorkStarted() const { return launched() && !backgroundWorkDeadline; }
   /// The application was started again while running: bring the window back. Always true.
   bool applicationShouldHandleReopen();
   bool launched() const { return web != nullptr; }
@@ -194,8 +194,8 @@ class AppDelegate final : public ApplicationDelegate,
   CrashRecovery crashRecovery;
   NetworkRecovery networkRecovery;
   std::unique_ptr<Registration> systemWatch;
+  /// Held from launch until the work after the first page has started.
   std::unique_ptr<Registration> backgroundWorkDeadline;
-  bool backgroundStarted = false;
   bool refreshInFlight = false;
   bool refreshAfterThisOne = false;
 };

@@ -71,8 +71,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 bool AppDelegate::startBackgroundWork() {
-  if (!launched() || backgroundStarted) return false;
-  backgroundStarted = true;
+  if (!backgroundWorkDeadline) return false;  // not launched yet, or started already
   backgroundWorkDeadline.reset();
   setUpStatusItem();
   followTrayHost();

@@ -172,7 +172,7 @@ std::unique_ptr<Window> GtkDesktop::createWindow(const WindowSettings& settings,
 }
 
 std::unique_ptr<StatusItem> GtkDesktop::createStatusItem(StatusMenuDelegate& delegate) {
-  // Where no panel hosts StatusNotifierItems the indicator falls back to a classic tray icon by itself.
+  // Where no panel hosts StatusNotifierItems the indicator falls back to a classic tray icon by itself (on X11).
   return std::make_unique<AyatanaStatusItem>(delegate, iconThemePath);
 }
 

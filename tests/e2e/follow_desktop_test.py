@@ -162,32 +162,34 @@ class SleepAndNetwork:
         self.network.call("SetGlobalConnectionState", "u", (state,))
 
 
+def one_refresh_on_return(session, leave, come_back, left, returned):
+    """Nothing is refreshed when the desktop goes (`leave`: "going to sleep", ...), and exactly one refresh follows
+    at once when it comes back (`come_back`: "waking", ...)."""
+    before = quiet_refresh_count(session)
+    leave()
+    time.sleep(2)
+    check(len(program_refreshes(session)) == before, f"{left} refreshed")
+    come_back()
+    wait_for(f"a refresh {returned}", lambda: len(program_refreshes(session)) > before, timeout=5)
+    time.sleep(2)
+    check(len(program_refreshes(session)) == before + 1, f"{returned} refreshed more than once")
+
+
 def waking_refreshes_at_once():
     with SleepAndNetwork() as desk:
         session = desk.session
-        before = quiet_refresh_count(session)
+        quiet_refresh_count(session)  # the first page and its refreshes are done
         loads = len(page_loads(session))
-        desk.sleep(True)
-        time.sleep(2)
-        check(len(program_refreshes(session)) == before, "going to sleep refreshed")
-        desk.sleep(False)
-        wait_for("a refresh after waking", lambda: len(program_refreshes(session)) > before, timeout=5)
-        time.sleep(2)
-        check(len(program_refreshes(session)) == before + 1, "waking refreshed more than once")
+        one_refresh_on_return(session, lambda: desk.sleep(True), lambda: desk.sleep(False),
+                              "going to sleep", "after waking")
         check(len(page_loads(session)) == loads, "a page that had loaded fine was loaded again")
 
 
 def the_networks_return_refreshes():
     with SleepAndNetwork() as desk:
-        session = desk.session
-        before = quiet_refresh_count(session)
-        desk.network_state(NM_DISCONNECTED)
-        time.sleep(2)
-        check(len(program_refreshes(session)) == before, "losing the network refreshed")
-        desk.network_state(NM_CONNECTED_GLOBAL)
-        wait_for("a refresh when the network returns", lambda: len(program_refreshes(session)) > before, timeout=5)
-        time.sleep(2)
-        check(len(program_refreshes(session)) == before + 1, "the network's return refreshed more than once")
+        one_refresh_on_return(desk.session, lambda: desk.network_state(NM_DISCONNECTED),
+                              lambda: desk.network_state(NM_CONNECTED_GLOBAL), "losing the network",
+                              "when the network returns")
 
 
 def waking_with_the_network_refreshes_once():

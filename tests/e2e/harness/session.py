@@ -372,11 +372,16 @@ class Session:
     def background_work_done(self):
         """Waits until the program has done what waits for its first page (the tray item, the dock entry, the hot
         key, the first refresh; all in one step): its dock entry's object is on the session bus then."""
+        # GObject introspection is loaded here only: the benchmarks take this module without it.
+        from gi.repository import GLib
+        from .dock import query
+
         def exported():
-            result = subprocess.run(["gdbus", "introspect", "--session", "--dest", "app.tidewick.Tidewick",
-                                     "--object-path", "/app/tidewick/Tidewick/LauncherEntry"],
-                                    env=self.env, capture_output=True, text=True, timeout=30)
-            return "com.canonical.Unity.LauncherEntry" in result.stdout
+            try:
+                query("app.tidewick.Tidewick", "/app/tidewick/Tidewick/LauncherEntry")
+                return True
+            except GLib.Error:
+                return False
 
         wait_for("the program's work after the first page", exported, timeout=30, interval=0.25, process=self.app)
 
