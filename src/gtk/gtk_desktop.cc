@@ -114,8 +114,8 @@ class HotKeyRegistration : public Registration {
 
 }  // namespace
 
-GtkDesktop::GtkDesktop(GtkApplication* application, EngineEnvironment engine)
-    : application(application), engine(std::move(engine)) {}
+GtkDesktop::GtkDesktop(GtkApplication* application, EngineEnvironment engine, SandboxTrialRun& sandboxTrial)
+    : application(application), engine(std::move(engine)), sandboxTrial(sandboxTrial) {}
 
 std::optional<Size> GtkDesktop::visibleScreenFrame() {
   GdkDisplay* display = gdk_display_get_default();
@@ -159,8 +159,8 @@ void GtkDesktop::installMainMenu(const std::vector<MainMenu>& menus, Application
 
 std::unique_ptr<WebView> GtkDesktop::makeWebView(WebViewDelegate& delegate) {
   // Decided here, in the first instance only, as the one web view is made: a second launch that hands its request
-  // over runs no trial and prints nothing.
-  return std::make_unique<GtkWebView>(engine.compositing, decideSandbox(), delegate);
+  // over prints nothing.
+  return std::make_unique<GtkWebView>(engine.compositing, sandboxTrial.decide(), delegate);
 }
 
 std::unique_ptr<Window> GtkDesktop::createWindow(const WindowSettings& settings, WebView& content,

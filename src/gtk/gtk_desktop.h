@@ -10,14 +10,15 @@
 #include "app/ports.h"
 #include "gtk/gtk_window.h"
 #include "gtk/rendering_facts.h"
+#include "gtk/sandbox_probe.h"
 
 namespace tidewick::gtk {
 
 class GtkDesktop : public Desktop {
  public:
   /// `engine` is the rendering choice made at start, with the engine switches that programs opened from here must
-  /// not inherit.
-  GtkDesktop(GtkApplication* application, EngineEnvironment engine);
+  /// not inherit; `sandboxTrial`, started with the process, decides the web view's sandbox.
+  GtkDesktop(GtkApplication* application, EngineEnvironment engine, SandboxTrialRun& sandboxTrial);
 
   /// Where the install keeps its icons (<prefix>/share/icons), named to panels for the tray item.
   void setIconThemePath(std::string path) { iconThemePath = std::move(path); }
@@ -42,6 +43,7 @@ class GtkDesktop : public Desktop {
  private:
   GtkApplication* application;
   EngineEnvironment engine;
+  SandboxTrialRun& sandboxTrial;
   GtkMainWindow* window = nullptr;
   std::string iconThemePath;
 };

@@ -20,6 +20,7 @@
 #include "gtk/gtk_dialogs.h"
 #include "gtk/portal_color_scheme.h"
 #include "gtk/rendering_facts.h"
+#include "gtk/sandbox_probe.h"
 #include "gtk/soup_http_client.h"
 #include "gtk/tidewick_application.h"
 #include "gtk/xdg_login_items.h"
@@ -164,6 +165,9 @@ int main(int argc, char** argv) {
       return std::fflush(stdout) == 0 ? 0 : 1;
     case CommandLineRequest::kRun: break;
   }
+  // Bubblewrap's trial runs while the application registers and GTK starts, instead of before the first web
+  // process. A second launch that hands its request over ends it unread as main returns.
+  gtk::SandboxTrialRun sandboxTrial = gtk::SandboxTrialRun::startIfNeeded();
   const ServiceAddress address = resolveServiceAddress(readConfiguredBaseUrl(infoPath));
   // Before GTK starts any thread.
   gtk::EngineEnvironment engine = gtk::prepareEngineEnvironment();
@@ -172,7 +176,7 @@ int main(int argc, char** argv) {
   g_set_application_name("Tidewick");
   gtk_window_set_default_icon_name("app.tidewick.Tidewick");
   // The controller and its platform live until the process ends; nothing is torn down before exit.
-  auto* desktop = new gtk::GtkDesktop(application, std::move(engine));
+  auto* desktop = new gtk::GtkDesktop(application, std::move(engine), sandboxTrial);
   desktop->setIconThemePath(iconThemePath(executable));
   auto* dialogs = new gtk::GtkDialogs(*desktop);
   auto* mainQueue = new gtk::GLibMainQueue();

@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "handles/glib_handle.h"
 
@@ -32,8 +34,8 @@ std::optional<std::string> kernelSwitch(const char* path) {
 void readUntilClosed(int fd, std::string& said, gint64 deadline) {
   char buffer[512];
   for (;;) {
-    const gint64 left = (deadline - g_get_monotonic_time()) / 1000;
-    if (left <= 0) return;
+    // Past the deadline, what is already there is still read: the trial may have ended long before it was read.
+    const gint64 left = std::max<gint64>((deadline - g_get_monotonic_time()) / 1000, 0);
     pollfd watched{fd, POLLIN, 0};
     const int ready = poll(&watched, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
@@ -59,13 +61,38 @@ std::optional<int> waitUntil(GPid child, gint64 deadline) {
 
 }  // namespace
 
-SandboxProbe probeSandbox() {
-  SandboxProbe probe;
+SandboxTrialRun SandboxTrialRun::startIfNeeded() {
+  SandboxTrialRun run;
+  const char* userSwitch = g_getenv(std::string(kSandboxOffSwitch).c_str());
+  if (sandboxTrialNeeded(userSwitch ? std::optional<std::string>(userSwitch) : std::nullopt, insideFlatpak())) {
+    run.start();
+  }
+  return run;
+}
+
+SandboxTrialRun::SandboxTrialRun(SandboxTrialRun&& other) noexcept
+    : known(std::move(other.known)),
+      child(std::exchange(other.child, 0)),
+      errorOutput(std::exchange(other.errorOutput, -1)),
+      deadline(other.deadline),
+      said(std::move(other.said)) {}
+
+SandboxTrialRun::~SandboxTrialRun() {
+  if (errorOutput >= 0) close(errorOutput);
+  if (child <= 0) return;
+  // Waited for rather than killed at once: bubblewrap's own child, killed before it has asked to die with its
+  // parent, would run on as an orphan.
+  if (!waitUntil(child, deadline)) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+}
+
+void SandboxTrialRun::start() {
   for (const char* helper : {kBubblewrap, kDBusProxy}) {
     if (!g_file_test(helper, G_FILE_TEST_IS_EXECUTABLE)) {
-      probe.trial = SandboxTrial::HelperMissing;
-      probe.missingHelper = helper;
-      return probe;
+      known = SandboxProbe{SandboxTrial::HelperMissing, helper, "", {}, {}, {}};
+      return;
     }
   }
   // The namespaces of a web process (user where unprivileged, PID, mount, network, IPC, UTS) and the mounts that
@@ -73,41 +100,52 @@ SandboxProbe probeSandbox() {
   const char* argv[] = {
       kBubblewrap, "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "--proc", "/proc", "--dev", "/dev",
       "true",      nullptr};
-  GPid child = 0;
-  int errorOutput = -1;
+  GPid spawned = 0;
   GError* error = nullptr;
-  const gint64 deadline = g_get_monotonic_time() + G_GINT64_CONSTANT(1000000) * kSandboxTrialSeconds;
+  deadline = g_get_monotonic_time() + G_GINT64_CONSTANT(1000000) * kSandboxTrialSeconds;
   if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr,
                                 GSpawnFlags(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL), nullptr, nullptr,
-                                &child, nullptr, nullptr, &errorOutput, &error)) {
+                                &spawned, nullptr, nullptr, &errorOutput, &error)) {
     const ErrorPtr failed{error};
-    probe.trial = SandboxTrial::Refused;
-    probe.helperSaid = failed->message;
-    return probe;
+    known = SandboxProbe{SandboxTrial::Refused, "", failed->message, {}, {}, {}};
+    return;
   }
-  readUntilClosed(errorOutput, probe.helperSaid, deadline);
+  child = spawned;
+}
+
+SandboxProbe SandboxTrialRun::finish() {
+  if (known) return *known;
+  if (child <= 0) start();  // not started at launch: the switch was read differently then
+  if (known) return *known;
+  readUntilClosed(errorOutput, said, deadline);
   close(errorOutput);
+  errorOutput = -1;
   const std::optional<int> status = waitUntil(child, deadline);
   if (!status) {
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    probe.trial = SandboxTrial::TimedOut;
-    return probe;
   }
-  if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return probe;
-  probe.trial = SandboxTrial::Refused;
-  probe.unprivilegedUsernsClone = kernelSwitch("/proc/sys/kernel/unprivileged_userns_clone");
-  probe.maxUserNamespaces = kernelSwitch("/proc/sys/user/max_user_namespaces");
-  probe.apparmorRestrictsUserns = kernelSwitch("/proc/sys/kernel/apparmor_restrict_unprivileged_userns");
+  child = 0;
+  SandboxProbe probe;
+  if (!status) {
+    probe.trial = SandboxTrial::TimedOut;
+  } else if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+    probe.trial = SandboxTrial::Refused;
+    probe.helperSaid = said;
+    probe.unprivilegedUsernsClone = kernelSwitch("/proc/sys/kernel/unprivileged_userns_clone");
+    probe.maxUserNamespaces = kernelSwitch("/proc/sys/user/max_user_namespaces");
+    probe.apparmorRestrictsUserns = kernelSwitch("/proc/sys/kernel/apparmor_restrict_unprivileged_userns");
+  }
+  known = probe;
   return probe;
 }
 
 bool insideFlatpak() { return g_file_test("/.flatpak-info", G_FILE_TEST_EXISTS); }
 
-bool decideSandbox() {
+bool SandboxTrialRun::decide() {
   const char* userSwitch = g_getenv(std::string(kSandboxOffSwitch).c_str());
-  const SandboxChoice choice =
-      chooseSandbox(userSwitch ? std::optional<std::string>(userSwitch) : std::nullopt, insideFlatpak(), probeSandbox);
+  const SandboxChoice choice = chooseSandbox(userSwitch ? std::optional<std::string>(userSwitch) : std::nullopt,
+                                             insideFlatpak(), [this] { return finish(); });
   if (choice.notice) std::fprintf(stderr, "%s\n", choice.notice->c_str());
   return choice.enabled;
 }

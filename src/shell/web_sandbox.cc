@@ -55,6 +55,10 @@ std::string refusal(const SandboxProbe& probe) {
 
 }  // namespace
 
+bool sandboxTrialNeeded(const std::optional<std::string>& userSwitch, bool insideFlatpak) {
+  return !switchedOn(userSwitch) && !insideFlatpak;
+}
+
 SandboxChoice chooseSandbox(const std::optional<std::string>& userSwitch, bool insideFlatpak,
                             const std::function<SandboxProbe()>& probe) {
   if (switchedOn(userSwitch)) {

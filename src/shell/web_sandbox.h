@@ -42,6 +42,9 @@ struct SandboxChoice {
   bool operator==(const SandboxChoice&) const = default;
 };
 
+/// Whether chooseSandbox will want the trial's outcome: start-up begins the trial early only then.
+bool sandboxTrialNeeded(const std::optional<std::string>& userSwitch, bool insideFlatpak);
+
 /// On wherever bubblewrap can make its namespaces; inside Flatpak, where WebKit confines its processes through
 /// Flatpak itself, on without a trial. Off, with a notice, where the user set the switch (no trial is run then) or
 /// the trial failed: a web process WebKit cannot start would leave the window blank.

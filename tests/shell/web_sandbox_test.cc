@@ -127,6 +127,7 @@ TEST(ChooseSandboxTest, RunsNoTrialWhenTheAnswerIsKnownWithoutOne) {
       return SandboxProbe{};
     });
     EXPECT_EQ(trials, row.trials) << row.name;
+    EXPECT_EQ(sandboxTrialNeeded(row.userSwitch, row.insideFlatpak), row.trials == 1) << row.name;
   }
 }
 

@@ -36,6 +36,24 @@ FOREIGN_NOISE = re.compile(r"(WebKitWebProcess|WebKitNetworkProcess|WebKitGPUPro
                            r"Mesa|dri3|glx|Gdk-Message: .*Error reading events from display)")
 
 
+def _process_argvs():
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            argv = (entry / "cmdline").read_bytes().split(b"\0")
+        except OSError:
+            continue
+        yield int(entry.name), [part.decode(errors="replace") for part in argv]
+
+
+def _parent(pid):
+    try:
+        return int(Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[1])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
 def _group_alive(group):
     try:
         os.killpg(group, 0)
@@ -436,5 +454,10 @@ class Session:
         """Starts the program again, as a launcher or a link would; it hands over to the first and exits."""
         result = subprocess.run([str(self.program), *args], env={**self.env, **(extra_env or {})},
                                 capture_output=True, text=True, timeout=30, cwd=self.root)
+        # Its bubblewrap trial starts with it and must end with it, not outlive it as an orphan (other sessions'
+        # trials still have their parent).
+        left = [pid for pid, argv in _process_argvs()
+                if argv[1:3] == ["--unshare-all", "--die-with-parent"] and _parent(pid) == 1]
+        check(not left, f"the second launch left its sandbox trial running: {left}")
         return result.returncode
 
