@@ -59,23 +59,26 @@ std::optional<int> waitUntil(GPid child, gint64 deadline) {
   }
 }
 
+// Inside Flatpak, WebKit sandboxes through Flatpak and not through bubblewrap.
+bool insideFlatpak() { return g_file_test("/.flatpak-info", G_FILE_TEST_EXISTS); }
+
 }  // namespace
 
 SandboxTrialRun SandboxTrialRun::startIfNeeded() {
   SandboxTrialRun run;
-  const char* userSwitch = g_getenv(std::string(kSandboxOffSwitch).c_str());
-  if (sandboxTrialNeeded(userSwitch ? std::optional<std::string>(userSwitch) : std::nullopt, insideFlatpak())) {
-    run.start();
-  }
+  if (const char* value = g_getenv(std::string(kSandboxOffSwitch).c_str())) run.userSwitch = value;
+  run.flatpak = insideFlatpak();
+  if (sandboxTrialNeeded(run.userSwitch, run.flatpak)) run.start();
   return run;
 }
 
 SandboxTrialRun::SandboxTrialRun(SandboxTrialRun&& other) noexcept
-    : known(std::move(other.known)),
+    : userSwitch(std::move(other.userSwitch)),
+      flatpak(other.flatpak),
+      known(std::move(other.known)),
       child(std::exchange(other.child, 0)),
       errorOutput(std::exchange(other.errorOutput, -1)),
-      deadline(other.deadline),
-      said(std::move(other.said)) {}
+      deadline(other.deadline) {}
 
 SandboxTrialRun::~SandboxTrialRun() {
   if (errorOutput >= 0) close(errorOutput);
@@ -115,19 +118,16 @@ void SandboxTrialRun::start() {
 
 SandboxProbe SandboxTrialRun::finish() {
   if (known) return *known;
-  if (child <= 0) start();  // not started at launch: the switch was read differently then
-  if (known) return *known;
+  std::string said;
   readUntilClosed(errorOutput, said, deadline);
   close(errorOutput);
   errorOutput = -1;
-  const std::optional<int> status = waitUntil(child, deadline);
-  if (!status) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-  }
-  child = 0;
+  const GPid trial = std::exchange(child, 0);
+  const std::optional<int> status = waitUntil(trial, deadline);
   SandboxProbe probe;
   if (!status) {
+    kill(trial, SIGKILL);
+    waitpid(trial, nullptr, 0);
     probe.trial = SandboxTrial::TimedOut;
   } else if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
     probe.trial = SandboxTrial::Refused;
@@ -140,12 +140,8 @@ SandboxProbe SandboxTrialRun::finish() {
   return probe;
 }
 
-bool insideFlatpak() { return g_file_test("/.flatpak-info", G_FILE_TEST_EXISTS); }
-
 bool SandboxTrialRun::decide() {
-  const char* userSwitch = g_getenv(std::string(kSandboxOffSwitch).c_str());
-  const SandboxChoice choice = chooseSandbox(userSwitch ? std::optional<std::string>(userSwitch) : std::nullopt,
-                                             insideFlatpak(), [this] { return finish(); });
+  const SandboxChoice choice = chooseSandbox(userSwitch, flatpak, [this] { return finish(); });
   if (choice.notice) std::fprintf(stderr, "%s\n", choice.notice->c_str());
   return choice.enabled;
 }

@@ -10,9 +10,6 @@
 
 namespace tidewick::gtk {
 
-/// Whether this process runs inside Flatpak, where WebKit sandboxes through Flatpak and not through bubblewrap.
-bool insideFlatpak();
-
 /// Bubblewrap run once with the namespaces WebKit asks of it for a web process, within kSandboxTrialSeconds, with
 /// the kernel's switches for user namespaces read where it fails. Started as the process starts so that it runs
 /// beside the application's registration and GTK's start-up rather than before the first web process; its outcome
@@ -37,11 +34,13 @@ class SandboxTrialRun {
   void start();
   SandboxProbe finish();
 
+  // Read once, at start: they decide both whether the trial runs and what its outcome means.
+  std::optional<std::string> userSwitch;
+  bool flatpak = false;
   std::optional<SandboxProbe> known;  // the outcome, once there is one
   int child = 0;
   int errorOutput = -1;
   gint64 deadline = 0;
-  std::string said;
 };
 
 }  // namespace tidewick::gtk
