@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "oracle.h"
-#include "tray/mark_done.h"
+#include "tasks/mark_done.h"
 
 namespace tidewick {
 namespace {

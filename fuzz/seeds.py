@@ -11,15 +11,15 @@ from pathlib import Path
 
 # Which test files feed which target, and which of their literals make a useful seed.
 SOURCES = {
-    "task_document": (["tests/tasks/*_test.cc", "tests/controller/task_refresh_test.cc", "tests/demo-service/*.cc"],
+    "task_document": (["tests/core/tasks/*_test.cc", "tests/controller/task_refresh_test.cc", "tests/demo-service/*.cc"],
                       lambda s: "{" in s or "[" in s),
-    "navigation": (["tests/web/*_test.cc", "tests/net/*_test.cc", "tests/shell/*_test.cc",
+    "navigation": (["tests/core/web/*_test.cc", "tests/core/net/*_test.cc", "tests/core/shell/*_test.cc", "tests/core/startup/*_test.cc",
                     "tests/controller/web_delegate_test.cc"], lambda s: ":" in s),
-    "mark_done": (["tests/tray/mark_done_test.cc", "tests/controller/tray_actions_test.cc",
-                   "tests/net/*_test.cc", "tests/tasks/task_feed_test.cc"], lambda s: True),
-    "join_link": (["tests/links/*_test.cc", "tests/controller/join_links_test.cc"], lambda s: True),
-    "js_string": (["tests/tray/*_test.cc", "tests/demo-service/*.cc"], lambda s: True),
-    "cookie_header": (["tests/tasks/cookie_header_test.cc", "tests/controller/task_refresh_test.cc"],
+    "mark_done": (["tests/core/tasks/mark_done_test.cc", "tests/controller/tray_actions_test.cc",
+                   "tests/core/net/*_test.cc", "tests/core/tasks/task_feed_test.cc"], lambda s: True),
+    "join_link": (["tests/core/links/*_test.cc", "tests/controller/join_links_test.cc"], lambda s: True),
+    "js_string": (["tests/core/tray/*_test.cc", "tests/demo-service/*.cc"], lambda s: True),
+    "cookie_header": (["tests/core/tasks/cookie_header_test.cc", "tests/controller/task_refresh_test.cc"],
                       lambda s: "\n" not in s and "\t" not in s),
 }
 

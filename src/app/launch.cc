@@ -1,8 +1,6 @@
 // Launch, the window's visibility and the hot key.
 #include "app/app_delegate.h"
 
-#include <glib.h>
-
 #include "net/url.h"
 #include "shell/window_geometry.h"
 
@@ -13,13 +11,11 @@ constexpr unsigned kRefreshIntervalSeconds = 180;
 // A first page that takes longer than this (a slow or silent service) does not hold back the tray and the hot key.
 constexpr unsigned kBackgroundWorkDelaySeconds = 3;
 
-bool isHttps(const std::string& url) { return g_ascii_strcasecmp(urlParts(url).scheme.c_str(), "https") == 0; }
-
 }  // namespace
 
 AppDelegate::AppDelegate(ServiceAddress address, std::vector<std::string> arguments, Ports ports)
     : address(std::move(address)),
-      serviceIsHttps(isHttps(this->address.home)),
+      serviceIsHttps(isHttpsUrl(this->address.home)),
       arguments(std::move(arguments)),
       ports(ports) {}
 

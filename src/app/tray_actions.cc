@@ -1,7 +1,7 @@
 // The tray item, its menu and the actions behind the menu's entries.
 #include "app/app_delegate.h"
 #include "tray/chat_script.h"
-#include "tray/mark_done.h"
+#include "tasks/mark_done.h"
 #include "tray/status_badge.h"
 #include "tray/status_menu.h"
 #include "web/navigation_rules.h"

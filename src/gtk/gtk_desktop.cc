@@ -1,23 +1,17 @@
 #include "gtk/gtk_desktop.h"
 
-// Before X11's headers, whose macros (None) would rewrite the names of the hot-key rule.
-#include "gtk/portal_hot_key.h"
-
-#include <gdk/gdkwayland.h>
-#include <gdk/gdkx.h>
-#include <X11/XKBlib.h>
 #include <gtk/gtkx.h>
-#include <keybinder.h>
 
 #include <utility>
 
+#include "desktop/dbus_launcher_entry.h"
+#include "desktop/sandbox_probe.h"
+#include "desktop/system_watch.h"
+#include "desktop/tray_host_watch.h"
 #include "gtk/ayatana_status_item.h"
-#include "gtk/dbus_launcher_entry.h"
 #include "gtk/gtk_tasks_menu.h"
 #include "gtk/gtk_web_view.h"
-#include "gtk/tray_host_watch.h"
-#include "gtk/system_watch.h"
-#include "gtk/sandbox_probe.h"
+#include "gtk/x11_hot_key.h"
 #include "handles/glib_handle.h"
 
 namespace tidewick::gtk {
@@ -35,86 +29,10 @@ void onMenuAction(GSimpleAction*, GVariant*, gpointer data) {
 
 void deleteMenuActionTarget(gpointer data, GClosure*) { delete static_cast<MenuActionTarget*>(data); }
 
-DisplayKind displayKind(GdkDisplay* display) {
-  if (GDK_IS_X11_DISPLAY(display)) return DisplayKind::X11;
-  if (GDK_IS_WAYLAND_DISPLAY(display)) return DisplayKind::Wayland;
-  return DisplayKind::Other;
-}
-
-void dropFailedBinding(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
-  if (message && g_str_has_prefix(message, "Binding '")) return;
-  g_log_default_handler(domain, level, message, nullptr);
-}
-
-// The hot key: X11's own key grab where it can be had, the desktop's GlobalShortcuts portal otherwise. Both end
-// with the registration.
-class HotKeyRegistration : public Registration {
- public:
-  explicit HotKeyRegistration(std::function<void(Activation)> pressed) : pressed(std::move(pressed)) {
-    const DisplayKind display = displayKind(gdk_display_get_default());
-    bool grabFailed = false;
-    if (hotKeySource(display, false, std::nullopt) == HotKeySource::X11Grab) {
-      grabbed = grab();
-      if (grabbed) return;
-      grabFailed = true;  // another program holds Alt+Space
-    }
-    portal = std::make_unique<PortalHotKey>(display, this->pressed);
-    portal->probe([this, display, grabFailed](std::optional<unsigned> version) {
-      if (hotKeySource(display, grabFailed, version) == HotKeySource::Portal) portal->bind();
-    });
-  }
-  ~HotKeyRegistration() override {
-    if (!grabbed) return;
-    keybinder_unbind(kHotKeyAccelerator, onGrabbedKey);
-    gdk_window_remove_filter(gdk_get_default_root_window(), onRootEvent, this);
-  }
-
- private:
-  bool grab() {
-    keybinder_init();
-    // The library reports a key held elsewhere as a warning of its own; here that is an expected outcome, told by
-    // the result alone.
-    const guint plainHandler = g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, dropFailedBinding, nullptr);
-    const guint domainHandler = g_log_set_handler("keybinder", G_LOG_LEVEL_WARNING, dropFailedBinding, nullptr);
-    const bool bound = keybinder_bind(kHotKeyAccelerator, onGrabbedKey, this);
-    g_log_remove_handler("keybinder", domainHandler);
-    g_log_remove_handler(nullptr, plainHandler);
-    if (!bound) return false;
-    // The library reports presses only, auto-repeated ones included. The releases come to the same root window
-    // while the grab lasts; with detectable auto-repeat (which GDK asks for too) the server sends a held key's
-    // repeats as presses alone, so a release is the key really let go. A server without it sends a release before
-    // each repeat, and every repeat then counts, as it did before.
-    Display* xdisplay = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-    Bool supported = False;
-    XkbSetDetectableAutoRepeat(xdisplay, True, &supported);
-    gtk_accelerator_parse(kHotKeyAccelerator, &grabbedKeyval, nullptr);
-    gdk_window_add_filter(gdk_get_default_root_window(), onRootEvent, this);
-    return true;
-  }
-  static void onGrabbedKey(const char*, void* data) {
-    auto* self = static_cast<HotKeyRegistration*>(data);
-    if (!self->presses.pressed()) return;
-    GtkMainWindow::noteGrabbedKeyPress();
-    self->pressed(Activation{keybinder_get_current_event_time(), ""});
-  }
-  static GdkFilterReturn onRootEvent(GdkXEvent* xevent, GdkEvent*, gpointer data) {
-    auto* self = static_cast<HotKeyRegistration*>(data);
-    auto* event = static_cast<XEvent*>(xevent);
-    // Alt may be let go first; the grab, and the hold, end with the key itself.
-    if (event->type == KeyRelease && XLookupKeysym(&event->xkey, 0) == self->grabbedKeyval) self->presses.released();
-    return GDK_FILTER_CONTINUE;
-  }
-
-  std::function<void(Activation)> pressed;
-  bool grabbed = false;
-  HotKeyPresses presses{true};
-  guint grabbedKeyval = 0;
-  std::unique_ptr<PortalHotKey> portal;
-};
-
 }  // namespace
 
-GtkDesktop::GtkDesktop(GtkApplication* application, EngineEnvironment engine, SandboxTrialRun& sandboxTrial)
+GtkDesktop::GtkDesktop(GtkApplication* application, desktop::EngineEnvironment engine,
+                       desktop::SandboxTrialRun& sandboxTrial)
     : application(application), engine(std::move(engine)), sandboxTrial(sandboxTrial) {}
 
 std::optional<Size> GtkDesktop::visibleScreenFrame() {
@@ -177,7 +95,7 @@ std::unique_ptr<StatusItem> GtkDesktop::createStatusItem(StatusMenuDelegate& del
 }
 
 std::unique_ptr<Registration> GtkDesktop::watchTrayHost(TrayHostDelegate& delegate) {
-  return std::make_unique<TrayHostWatch>(delegate);
+  return std::make_unique<desktop::TrayHostWatch>(delegate);
 }
 
 std::unique_ptr<TasksMenu> GtkDesktop::createTasksMenu(TasksMenuDelegate& delegate) {
@@ -188,15 +106,15 @@ std::unique_ptr<TasksMenu> GtkDesktop::createTasksMenu(TasksMenuDelegate& delega
 std::unique_ptr<LauncherEntry> GtkDesktop::exportLauncherEntry(const LauncherCount& initial) {
   GDBusConnection* connection = g_application_get_dbus_connection(G_APPLICATION(application));
   if (!connection) return nullptr;
-  return std::make_unique<DBusLauncherEntry>(connection, initial);
+  return std::make_unique<desktop::DBusLauncherEntry>(connection, initial);
 }
 
 std::unique_ptr<Registration> GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {
-  return std::make_unique<HotKeyRegistration>(std::move(pressed));
+  return makeHotKeyRegistration(std::move(pressed));
 }
 
 std::unique_ptr<Registration> GtkDesktop::watchSleepAndNetwork(SystemDelegate& delegate) {
-  return std::make_unique<SystemWatch>(delegate);
+  return std::make_unique<desktop::SystemWatch>(delegate);
 }
 
 void GtkDesktop::openUrl(const std::string& url) {

@@ -9,8 +9,8 @@
 
 #include "app/ports.h"
 #include "gtk/gtk_window.h"
-#include "gtk/rendering_facts.h"
-#include "gtk/sandbox_probe.h"
+#include "desktop/rendering_facts.h"
+#include "desktop/sandbox_probe.h"
 
 namespace tidewick::gtk {
 
@@ -18,7 +18,7 @@ class GtkDesktop : public Desktop {
  public:
   /// `engine` is the rendering choice made at start, with the engine switches that programs opened from here must
   /// not inherit; `sandboxTrial`, started with the process, decides the web view's sandbox.
-  GtkDesktop(GtkApplication* application, EngineEnvironment engine, SandboxTrialRun& sandboxTrial);
+  GtkDesktop(GtkApplication* application, desktop::EngineEnvironment engine, desktop::SandboxTrialRun& sandboxTrial);
 
   /// Where the install keeps its icons (<prefix>/share/icons), named to panels for the tray item.
   void setIconThemePath(std::string path) { iconThemePath = std::move(path); }
@@ -42,8 +42,8 @@ class GtkDesktop : public Desktop {
 
  private:
   GtkApplication* application;
-  EngineEnvironment engine;
-  SandboxTrialRun& sandboxTrial;
+  desktop::EngineEnvironment engine;
+  desktop::SandboxTrialRun& sandboxTrial;
   GtkMainWindow* window = nullptr;
   std::string iconThemePath;
 };

@@ -9,7 +9,7 @@
 
 #include "app/ports.h"
 #include "handles/glib_handle.h"
-#include "shell/rendering_mode.h"
+#include "startup/rendering_mode.h"
 #include "web/main_frame_loads.h"
 
 namespace tidewick::gtk {

@@ -13,17 +13,17 @@
 #include "app/app_delegate.h"
 #include "shell/service_address.h"
 #include "handles/glib_handle.h"
-#include "gtk/glib_main_queue.h"
-#include "gtk/glib_worker.h"
-#include "gtk/glibc_memory.h"
+#include "desktop/glib_main_queue.h"
+#include "desktop/glib_worker.h"
+#include "desktop/glibc_memory.h"
 #include "gtk/gtk_desktop.h"
 #include "gtk/gtk_dialogs.h"
-#include "gtk/portal_color_scheme.h"
-#include "gtk/rendering_facts.h"
-#include "gtk/sandbox_probe.h"
-#include "gtk/soup_http_client.h"
+#include "desktop/portal_color_scheme.h"
+#include "desktop/rendering_facts.h"
+#include "desktop/sandbox_probe.h"
+#include "desktop/soup_http_client.h"
 #include "gtk/tidewick_application.h"
-#include "gtk/xdg_login_items.h"
+#include "desktop/xdg_login_items.h"
 #include "startup/command_line.h"
 #include "startup/startup_id.h"
 #include "startup/version.h"
@@ -61,8 +61,16 @@ std::optional<std::string> readConfiguredBaseUrl(const std::string& infoPath) {
   return configuredBaseUrl(std::string_view(contents, length));
 }
 
+// The portal's dark style becomes GTK's dark-theme preference, which the web view follows for the page's
+// `prefers-color-scheme`.
+void applyColorScheme(ColorScheme scheme) {
+  GtkSettings* settings = gtk_settings_get_default();
+  if (!settings) return;
+  g_object_set(settings, "gtk-application-prefer-dark-theme", scheme == ColorScheme::Dark, nullptr);
+}
+
 // GTK is ready from here on; the desktop's dark style is read while launch builds the window, and followed.
-void onStartup(GApplication*, gpointer) { new gtk::PortalColorScheme(); }
+void onStartup(GApplication*, gpointer) { new desktop::PortalColorScheme(applyColorScheme); }
 
 void onActivate(GApplication*, gpointer delegate) {
   static_cast<ApplicationDelegate*>(delegate)->applicationActivated();
@@ -167,10 +175,10 @@ int main(int argc, char** argv) {
   }
   // Bubblewrap's trial runs while the application registers and GTK starts, instead of before the first web
   // process. A second launch that hands its request over ends it unread as main returns.
-  gtk::SandboxTrialRun sandboxTrial = gtk::SandboxTrialRun::startIfNeeded();
+  desktop::SandboxTrialRun sandboxTrial = desktop::SandboxTrialRun::startIfNeeded();
   const ServiceAddress address = resolveServiceAddress(readConfiguredBaseUrl(infoPath));
   // Before GTK starts any thread.
-  gtk::EngineEnvironment engine = gtk::prepareEngineEnvironment();
+  desktop::EngineEnvironment engine = desktop::prepareEngineEnvironment();
 
   GtkApplication* application = gtk::newTidewickApplication("app.tidewick.Tidewick", G_APPLICATION_HANDLES_OPEN);
   g_set_application_name("Tidewick");
@@ -179,11 +187,11 @@ int main(int argc, char** argv) {
   auto* desktop = new gtk::GtkDesktop(application, std::move(engine), sandboxTrial);
   desktop->setIconThemePath(iconThemePath(executable));
   auto* dialogs = new gtk::GtkDialogs(*desktop);
-  auto* mainQueue = new gtk::GLibMainQueue();
-  auto* http = new gtk::SoupHttpClient();
-  auto* loginItems = new gtk::XdgLoginItems(executable);
-  auto* worker = new gtk::GLibWorker();
-  auto* memory = new gtk::GlibcMemory();
+  auto* mainQueue = new desktop::GLibMainQueue();
+  auto* http = new desktop::SoupHttpClient();
+  auto* loginItems = new desktop::XdgLoginItems(executable);
+  auto* worker = new desktop::GLibWorker();
+  auto* memory = new desktop::GlibcMemory();
   auto* controller =
       new AppDelegate(address, arguments, Ports{*desktop, *dialogs, *mainQueue, *http, *loginItems, *worker, *memory});
   auto* applicationDelegate = static_cast<ApplicationDelegate*>(controller);

@@ -4,7 +4,7 @@
 #include "controller_fixture.h"
 #include "tasks/task_decoder.h"
 #include "tasks/task_feed.h"
-#include "tray/menu_lookup.h"
+#include "core/tray/menu_lookup.h"
 
 namespace tidewick {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "controller_fixture.h"
 #include "tray/launcher_entry.h"
-#include "tray/menu_lookup.h"
+#include "core/tray/menu_lookup.h"
 #include "tray/status_menu.h"
 #include "tray/tray_host.h"
 

@@ -9,7 +9,7 @@
 #include "controller_fixture.h"
 #include "tray/status_menu.h"
 #include "tray/chat_script.h"
-#include "tray/menu_lookup.h"
+#include "core/tray/menu_lookup.h"
 
 namespace tidewick {
 namespace {

@@ -1,0 +1,183 @@
+#include "desktop/portal_hot_key.h"
+
+#include <memory>
+
+#include "handles/glib_handle.h"
+
+namespace tidewick::desktop {
+namespace {
+
+constexpr char kPortalName[] = "org.freedesktop.portal.Desktop";
+constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
+constexpr char kShortcutsInterface[] = "org.freedesktop.portal.GlobalShortcuts";
+constexpr char kRequestInterface[] = "org.freedesktop.portal.Request";
+
+struct ProbeAnswer {
+  std::function<void(std::optional<unsigned>)> answered;
+};
+
+void onVersionRead(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ProbeAnswer> answer{static_cast<ProbeAnswer*>(data)};
+  const VariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr)};
+  std::optional<unsigned> version;
+  if (reply) {
+    GVariant* value = nullptr;
+    g_variant_get(reply.get(), "(v)", &value);
+    const VariantPtr owned{value};
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) version = g_variant_get_uint32(value);
+  }
+  answer->answered(version);
+}
+
+// The session handle comes as an object path, or as a string from portals that predate the documented type.
+std::string sessionHandle(GVariant* results) {
+  const VariantPtr value{g_variant_lookup_value(results, "session_handle", nullptr)};
+  if (!value) return "";
+  std::string handle;
+  if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_OBJECT_PATH) ||
+      g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING)) {
+    handle = g_variant_get_string(value.get(), nullptr);
+  }
+  return g_variant_is_object_path(handle.c_str()) ? handle : "";
+}
+
+}  // namespace
+
+PortalHotKey::PortalHotKey(DisplayKind display, std::function<void(Activation)> pressed)
+    : display(display), pressed(std::move(pressed)), bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {}
+
+PortalHotKey::~PortalHotKey() {
+  if (!bus) return;
+  if (responseSubscription) g_dbus_connection_signal_unsubscribe(bus.get(), responseSubscription);
+  if (activatedSubscription) g_dbus_connection_signal_unsubscribe(bus.get(), activatedSubscription);
+  if (deactivatedSubscription) g_dbus_connection_signal_unsubscribe(bus.get(), deactivatedSubscription);
+}
+
+void PortalHotKey::probe(std::function<void(std::optional<unsigned>)> answered) {
+  if (!bus) return answered(std::nullopt);
+  // The portal may be started on demand by the bus; the call waits for that without holding up the program.
+  g_dbus_connection_call(bus.get(), kPortalName, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
+                         g_variant_new("(ss)", kShortcutsInterface, "version"), G_VARIANT_TYPE("(v)"),
+                         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, onVersionRead, new ProbeAnswer{std::move(answered)});
+}
+
+void PortalHotKey::bind() {
+  if (!bus) return;
+  const std::string token = portalToken(++serial);
+  GVariantBuilder options;
+  g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
+  g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(token.c_str()));
+  call("CreateSession", g_variant_new("(a{sv})", &options), token, &PortalHotKey::onSessionCreated);
+}
+
+bool PortalHotKey::call(const char* method, GVariant* parameters, const std::string& token, ResponseHandler handler) {
+  const VariantPtr owned{g_variant_ref_sink(parameters)};
+  const std::optional<std::string> path = portalRequestPath(g_dbus_connection_get_unique_name(bus.get()), token);
+  if (!path) return false;
+  if (responseSubscription) g_dbus_connection_signal_unsubscribe(bus.get(), responseSubscription);
+  requestPath = *path;
+  responseHandler = handler;
+  responseSubscription =
+      g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kRequestInterface, "Response", requestPath.c_str(),
+                                         nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onResponse, this, nullptr);
+  g_dbus_connection_call(bus.get(), kPortalName, kPortalPath, kShortcutsInterface, method, parameters,
+                         G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, onCallReturned, this);
+  return true;
+}
+
+void PortalHotKey::onCallReturned(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* self = static_cast<PortalHotKey*>(data);
+  const VariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr)};
+  if (!reply) {
+    // Refused outright: no Response will come.
+    if (self->responseSubscription) g_dbus_connection_signal_unsubscribe(self->bus.get(), self->responseSubscription);
+    self->responseSubscription = 0;
+    return;
+  }
+  const gchar* handle = nullptr;
+  g_variant_get(reply.get(), "(&o)", &handle);
+  // Portals older than the handle_token convention choose the path themselves: follow theirs.
+  if (self->responseSubscription && self->requestPath != handle) {
+    g_dbus_connection_signal_unsubscribe(self->bus.get(), self->responseSubscription);
+    self->requestPath = handle;
+    self->responseSubscription =
+        g_dbus_connection_signal_subscribe(self->bus.get(), kPortalName, kRequestInterface, "Response", handle, nullptr,
+                                           G_DBUS_SIGNAL_FLAGS_NONE, onResponse, self, nullptr);
+  }
+}
+
+void PortalHotKey::onResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                              GVariant* parameters, gpointer data) {
+  auto* self = static_cast<PortalHotKey*>(data);
+  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
+  g_dbus_connection_signal_unsubscribe(self->bus.get(), self->responseSubscription);
+  self->responseSubscription = 0;
+  guint32 code = 0;
+  GVariant* results = nullptr;
+  g_variant_get(parameters, "(u@a{sv})", &code, &results);
+  const VariantPtr owned{results};
+  const ResponseHandler handler = self->responseHandler;
+  self->responseHandler = nullptr;
+  if (handler) (self->*handler)(code, results);
+}
+
+void PortalHotKey::onSessionCreated(guint32 code, GVariant* results) {
+  // 0 is success; 1 the user cancelled, 2 anything else.
+  if (code != 0) return;
+  session = sessionHandle(results);
+  if (session.empty()) return;
+  activatedSubscription =
+      g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kShortcutsInterface, "Activated", kPortalPath, nullptr,
+                                         G_DBUS_SIGNAL_FLAGS_NONE, onActivated, this, nullptr);
+  deactivatedSubscription =
+      g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kShortcutsInterface, "Deactivated", kPortalPath,
+                                         nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onDeactivated, this, nullptr);
+  const std::string token = portalToken(++serial);
+  const std::string id(kPortalShortcutId);
+  const std::string description(kPortalShortcutDescription);
+  const std::string trigger(kPortalTrigger);
+  GVariantBuilder shortcut;
+  g_variant_builder_init(&shortcut, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&shortcut, "{sv}", "description", g_variant_new_string(description.c_str()));
+  g_variant_builder_add(&shortcut, "{sv}", "preferred_trigger", g_variant_new_string(trigger.c_str()));
+  GVariantBuilder shortcuts;
+  g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
+  g_variant_builder_add(&shortcuts, "(sa{sv})", id.c_str(), &shortcut);
+  GVariantBuilder options;
+  g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
+  // No parent window: the program's window may well be hidden when the desktop asks the user.
+  // Whatever the user then chooses, activations arrive as Activated signals of the session; nothing to read here.
+  call("BindShortcuts", g_variant_new("(oa(sa{sv})sa{sv})", session.c_str(), &shortcuts, "", &options), token, nullptr);
+}
+
+bool PortalHotKey::isOurShortcut(GVariant* parameters) const {
+  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(osta{sv})"))) return false;
+  const gchar* sessionPath = nullptr;
+  const gchar* id = nullptr;
+  g_variant_get(parameters, "(&o&sta{sv})", &sessionPath, &id, nullptr, nullptr);
+  return session == sessionPath && kPortalShortcutId == id;
+}
+
+void PortalHotKey::onActivated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                               GVariant* parameters, gpointer data) {
+  auto* self = static_cast<PortalHotKey*>(data);
+  if (!self->isOurShortcut(parameters) || !self->presses.pressed()) return;
+  guint64 timestamp = 0;
+  GVariant* options = nullptr;
+  g_variant_get(parameters, "(&o&st@a{sv})", nullptr, nullptr, &timestamp, &options);
+  const VariantPtr owned{options};
+  Activation by{portalPressTime(self->display, timestamp), ""};
+  const gchar* token = nullptr;
+  if (g_variant_lookup(options, "activation_token", "&s", &token)) by.token = token;
+  self->pressed(by);
+}
+
+void PortalHotKey::onDeactivated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                                 GVariant* parameters, gpointer data) {
+  auto* self = static_cast<PortalHotKey*>(data);
+  if (self->isOurShortcut(parameters)) self->presses.released();
+}
+
+}  // namespace tidewick::desktop

@@ -1,0 +1,46 @@
+// The trial run of bubblewrap that tells, before the first web process, whether WebKit's sandbox can start here.
+#pragma once
+
+#include <glib.h>
+
+#include <optional>
+#include <string>
+
+#include "startup/web_sandbox.h"
+
+namespace tidewick::desktop {
+
+/// Bubblewrap run once with the namespaces WebKit asks of it for a web process, within kSandboxTrialSeconds, with
+/// the kernel's switches for user namespaces read where it fails. Started as the process starts so that it runs
+/// beside the application's registration and GTK's start-up rather than before the first web process; its outcome
+/// is read when the sandbox is decided.
+class SandboxTrialRun {
+ public:
+  /// Starts the trial where the user's switch and Flatpak leave the sandbox to it; otherwise nothing runs.
+  static SandboxTrialRun startIfNeeded();
+
+  SandboxTrialRun(SandboxTrialRun&& other) noexcept;
+  SandboxTrialRun& operator=(SandboxTrialRun&&) = delete;
+  /// A trial never read (a second launch hands its request over and ends) is waited for, within its deadline, and
+  /// reaped.
+  ~SandboxTrialRun();
+
+  /// Decides on the sandbox from the user's switch and the trial, and prints the decision's notice, if any, as one
+  /// line on stderr. Runs once, before the first web process starts.
+  bool decide();
+
+ private:
+  SandboxTrialRun() = default;
+  void start();
+  SandboxProbe finish();
+
+  // Read once, at start: they decide both whether the trial runs and what its outcome means.
+  std::optional<std::string> userSwitch;
+  bool flatpak = false;
+  std::optional<SandboxProbe> known;  // the outcome, once there is one
+  int child = 0;
+  int errorOutput = -1;
+  gint64 deadline = 0;
+};
+
+}  // namespace tidewick::desktop

@@ -1,0 +1,133 @@
+#include "net/url.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tidewick {
+namespace {
+
+using namespace std::string_view_literals;
+
+TEST(UrlPartsTest, TakesSchemeAsWrittenAndHostWhenPresent) {
+  struct Row {
+    const char* name;
+    const char* url;
+    const char* scheme;
+    std::optional<std::string> host;
+  };
+  const Row rows[] = {
+      {"https with port and path", "https://app.example.com:8443/a?q#f", "https", "app.example.com"},
+      {"capital scheme kept", "HTTPS://Example.COM/", "HTTPS", "Example.COM"},
+      {"file URL has no host", "file:///etc/passwd", "file", std::nullopt},
+      {"file URL with a host", "file://server/share", "file", "server"},
+      {"mailto has no host", "mailto:a@example.com", "mailto", std::nullopt},
+      {"about:blank", "about:blank", "about", std::nullopt},
+      {"data URL", "data:text/html,hi", "data", std::nullopt},
+      {"IPv6 host without brackets", "http://[::1]:8080/", "http", "::1"},
+      {"relative text", "/just/a/path", "", std::nullopt},
+      {"empty text", "", "", std::nullopt},
+  };
+  for (const auto& [name, url, scheme, host] : rows) {
+    const UrlParts parts = urlParts(url);
+    EXPECT_EQ(parts.scheme, scheme) << name;
+    EXPECT_EQ(parts.host, host) << name;
+  }
+}
+
+// What the engine loads is read as it reads it: a stray "%" elsewhere leaves the host readable. Where GLib's lenient
+// reading would take another host than the engine, or nothing can be read, there is no host at all.
+TEST(UrlPartsTest, ReadsHostsOfOddUrlsLikeTheEngineOrNotAtAll) {
+  struct Row {
+    const char* name;
+    const char* url;
+    std::optional<std::string> host;
+  };
+  const Row rows[] = {
+      {"lone percent at the end of the path", "https://a.example/100%", "a.example"},
+      {"lone percent in the query", "https://a.example/?q=%", "a.example"},
+      {"bad escape in the fragment", "https://a.example/#%zz", "a.example"},
+      {"bad escape in the user info", "https://u%zz@a.example/", "a.example"},
+      {"lone percent everywhere", "https://u%@a.example:8443/%/?%#%", "a.example"},
+      {"two at-signs: the last one ends the user info", "https://a@b@app.tidewick.app/", "app.tidewick.app"},
+      {"escaped letters in the host decode", "https://%61pp.tidewick.app/", "app.tidewick.app"},
+      {"escaped slash stays in the user info", "https://app.tidewick.app%2F@evil.example/", "evil.example"},
+      {"semicolon in the host", "https://app.tidewick.app;.evil.example/", std::nullopt},
+      {"semicolon in the host after user info", "https://u@app.tidewick.app;x/", std::nullopt},
+      {"semicolon in the user info only", "https://u;x@a.example/", "a.example"},
+      {"backslash before an at-sign", "https://evil.example\\@app.tidewick.app/", std::nullopt},
+      {"backslash in the host", "https://app.tidewick.app\\evil/", std::nullopt},
+      {"backslash in the path is not the host's", "https://a.example/x\\y", "a.example"},
+      {"port out of range", "https://a.example:99999/", std::nullopt},
+      {"unclosed IPv6 bracket", "https://[::1/", std::nullopt},
+      {"empty host", "http:///x", std::nullopt},
+  };
+  for (const auto& [name, url, host] : rows) {
+    EXPECT_EQ(urlParts(url).host, host) << name;
+  }
+}
+
+TEST(AppendPathComponentTest, PutsExactlyOneSlashAndEscapes) {
+  struct Row {
+    const char* name;
+    const char* base;
+    std::string_view relative;
+    std::optional<std::string> expected;
+  };
+  const Row rows[] = {
+      {"base ends with slash", "https://app.tidewick.app/", "api/tasks", "https://app.tidewick.app/api/tasks"},
+      {"base without slash", "https://h.example/app", "api/tasks", "https://h.example/app/api/tasks"},
+      {"base with empty path", "http://127.0.0.1:8080", "api/tasks", "http://127.0.0.1:8080/api/tasks"},
+      {"unsafe characters escaped, slash kept", "https://h/", "api/tasks/a b/c?d#e%\u00e9",
+       "https://h/api/tasks/a%20b/c%3Fd%23e%25%C3%A9"},
+      {"escapes in the base path kept", "https://h/a%2Fb/", "x", "https://h/a%2Fb/x"},
+      {"NUL escaped, what follows kept", "https://h/", "api/tasks/..\0/x"sv, "https://h/api/tasks/..%00/x"},
+      {"query of the base kept", "https://h/app/?lang=en", "api/tasks", "https://h/app/api/tasks?lang=en"},
+      {"not an absolute URL", "app.tidewick.app", "api/tasks", std::nullopt},
+  };
+  for (const auto& [name, base, relative, expected] : rows) {
+    EXPECT_EQ(appendPathComponent(base, relative), expected) << name;
+  }
+}
+
+// The path is replaced and the query dropped; everything else of the base stays.
+TEST(WithPathTest, ReplacesPathDropsQueryKeepsTheRest) {
+  struct Row {
+    const char* name;
+    const char* base;
+    std::string_view path;
+    std::optional<std::string> expected;
+  };
+  const Row rows[] = {
+      {"path replaced", "https://h.example/app/x", "/join/a", "https://h.example/join/a"},
+      {"query dropped, fragment kept", "https://h.example/app?q=1#f", "/join/a", "https://h.example/join/a#f"},
+      {"user info and port kept", "http://me:pw@127.0.0.1:8731/", "/join/a", "http://me:pw@127.0.0.1:8731/join/a"},
+      {"unsafe characters escaped, slash kept", "https://h/", "/a b/c?d#e%\0"sv, "https://h/a%20b/c%3Fd%23e%25%00"},
+      {"not an absolute URL", "h.example/app", "/join/a", std::nullopt},
+  };
+  for (const auto& [name, base, path, expected] : rows) {
+    EXPECT_EQ(withPath(base, path), expected) << name;
+  }
+}
+
+TEST(IsHttpsUrlTest, ReadsTheSchemeInAnyCase) {
+  struct Case {
+    const char* name;
+    const char* url;
+    bool https;
+  };
+  const Case cases[] = {
+      {"lower case", "https://app.tidewick.app/", true},
+      {"upper case", "HTTPS://app.tidewick.app/", true},
+      {"plain http", "http://127.0.0.1:8731/", false},
+      {"https only as a host", "http://https/", false},
+      {"not a URL", "https", false},
+      {"no scheme", "//app.tidewick.app/", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isHttpsUrl(c.url), c.https) << c.name;
+}
+
+}  // namespace
+}  // namespace tidewick
