@@ -54,7 +54,8 @@ def languages():
 
 
 def write_template(target):
-    common = ["--from-code=UTF-8", "--add-location=file", "--package-name=tidewick",
+    # Messages broken only where they break lines, so that a translator sees the usage text's columns.
+    common = ["--from-code=UTF-8", "--add-location=file", "--no-wrap", "--package-name=tidewick",
               "--msgid-bugs-address=developers@tidewick.app", "--copyright-holder=The Tidewick developers",
               "--add-comments=TRANSLATORS:", "-o", str(target)]
     tool(["xgettext", "--language=C++", *[f"--keyword={k}" for k in KEYWORDS], *common, *sources()])
@@ -122,7 +123,7 @@ def check():
 def update():
     write_template(TEMPLATE)
     for language in languages():
-        tool(["msgmerge", "--quiet", "--update", "--backup=none", "--previous", f"po/{language}.po",
+        tool(["msgmerge", "--quiet", "--update", "--backup=none", "--previous", "--no-wrap", f"po/{language}.po",
               "po/tidewick.pot"])
 
 

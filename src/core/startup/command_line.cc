@@ -69,9 +69,9 @@ CommandLineRequest commandLineRequest(const std::vector<std::string>& args) {
 
 std::string usageText(std::string_view infoJsonPath) {
   // Each paragraph is one text to translate; switches, link forms and paths stay as they are.
-  // TRANSLATORS: keep the switches and the placeholders in angle brackets; align the next lines under the first
-  // switch, within 80 columns.
   std::string text =
+      // TRANSLATORS: keep the switches and the placeholders in angle brackets; align the next lines under the
+      // first switch, within 80 columns.
       _("Usage: tidewick [--toggle] [--refresh] [--snapshot <path>]\n"
         "                [tidewick://join/<code>]\n"
         "       tidewick --help | --version\n");
@@ -82,8 +82,8 @@ std::string usageText(std::string_view infoJsonPath) {
                    "shows or hides the window.\n"),
                  kHotKeyLabel);
   text += "\n";
-  // TRANSLATORS: keep the switches in the first column and align the descriptions, within 80 columns.
   text +=
+      // TRANSLATORS: keep the switches in the first column and align the descriptions, within 80 columns.
       _("Options:\n"
         "  --toggle           show or hide the window of the Tidewick already running\n"
         "                     (bind it to a key in the desktop's keyboard settings)\n"
@@ -100,8 +100,8 @@ std::string usageText(std::string_view infoJsonPath) {
         "  tidewick://join/<code>  opens the service's join page for <code>\n"
         "                          (10 to 100 of A-Z a-z 0-9 _ -)\n");
   text += "\n";
-  // TRANSLATORS: keep "TidewickURL" and the paths; the line after "entry of" is the file this program reads.
   text +=
+      // TRANSLATORS: keep "TidewickURL" and the paths; the next line is the file this program reads.
       _("Configuration:\n"
         "  The service's address is the \"TidewickURL\" entry of\n");
   text += "    ";
