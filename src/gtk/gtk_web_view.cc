@@ -96,8 +96,8 @@ GtkWebView::GtkWebView(const WebViewSetup& setup, WebViewDelegate& delegate) : d
   // sandbox: files the user picks for an upload reach the page through WebKit's own file chooser request, downloads
   // and cookies are written by the network process, which runs outside it, and the snapshot by this process.
   webkit_web_context_set_sandbox_enabled(context.get(), setup.sandboxed);
-  // Checking as the user types, in the languages given: with none given WebKit checks in none, and nothing is
-  // underlined. Set before the first page, as the engine reads them as a text field first checks a word.
+  // Checking as the user types, in the languages given, set before the first page: WebKit picks none by itself,
+  // and with none set nothing is underlined.
   webkit_web_context_set_spell_checking_enabled(context.get(), TRUE);
   std::vector<const gchar*> languages;
   for (const std::string& language : setup.spellingLanguages) languages.push_back(language.c_str());
