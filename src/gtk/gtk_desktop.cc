@@ -86,7 +86,15 @@ void GtkDesktop::installMainMenu(const std::vector<MainMenu>& menus, Application
 std::unique_ptr<WebView> GtkDesktop::makeWebView(WebViewDelegate& delegate) {
   // Decided here, in the first instance only, as the one web view is made: a second launch that hands its request
   // over prints nothing.
-  return std::make_unique<GtkWebView>(engine.compositing, sandboxTrial.decide(openedDisplayKind()), delegate);
+  return std::make_unique<GtkWebView>(engine.compositing, sandboxTrial.decide(openedDisplayKind()), delegate,
+                                      notifications());
+}
+
+desktop::ApplicationNotifications& GtkDesktop::notifications() {
+  if (!applicationNotifications) {
+    applicationNotifications = std::make_unique<desktop::ApplicationNotifications>(G_APPLICATION(application));
+  }
+  return *applicationNotifications;
 }
 
 std::unique_ptr<Window> GtkDesktop::createWindow(const WindowSettings& settings, WebView& content,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/ports.h"
+#include "desktop/application_notifications.h"
 #include "handles/glib_handle.h"
 #include "startup/rendering_mode.h"
 #include "web/main_frame_loads.h"
@@ -17,8 +18,9 @@ namespace tidewick::gtk {
 class GtkWebView : public WebView {
  public:
   /// The view's decisions, dialogs and loads go to `delegate`. With `sandboxed`, its web processes run in WebKit's
-  /// bubblewrap sandbox.
-  GtkWebView(Compositing compositing, bool sandboxed, WebViewDelegate& delegate);
+  /// bubblewrap sandbox. The pages' notifications are shown through `notifications`.
+  GtkWebView(Compositing compositing, bool sandboxed, WebViewDelegate& delegate,
+             desktop::ApplicationNotifications& notifications);
   ~GtkWebView() override;
   GtkWebView(const GtkWebView&) = delete;
   GtkWebView& operator=(const GtkWebView&) = delete;
@@ -49,6 +51,7 @@ class GtkWebView : public WebView {
   static void onInitializeNotificationPermissions(WebKitWebContext*, gpointer self);
   static gboolean onShowNotification(WebKitWebView*, WebKitNotification*, gpointer self);
   static void onNotificationClicked(WebKitNotification*, gpointer self);
+  static void onNotificationClosed(WebKitNotification*, gpointer self);
   static gboolean onDecideDestination(WebKitDownload*, gchar* suggestedName, gpointer self);
 
   // Judges an address as a page for the main frame.
@@ -56,6 +59,7 @@ class GtkWebView : public WebView {
 
   ObjectPtr<WebKitWebView> view;
   WebViewDelegate& delegate;
+  desktop::ApplicationNotifications& notifications;
   MainFrameLoads loads;
 };
 
