@@ -107,8 +107,8 @@ def acted_on(session):
 def tray_dock_and_actions_take_bad_input(watcher):
     """dbusmenu events and about-to-show for ids that are not there, were there before the menu changed, or are
     huge, with data of every type; a flood of the dock's Query; the application's actions with parameters of the
-    wrong type and names it does not have. The window stays, no task is acted on, no refresh is made, and the tray
-    still answers as before."""
+    wrong type and names it does not have, and a click on a notification the program never showed. The window
+    stays, no task is acted on, no refresh is made, and the tray still answers as before."""
     with Session(home_query="e2e=signin", extra_env=FATAL_CRITICALS) as session:
         item = signed_in(watcher, session)
         window = session.main_window()
@@ -160,7 +160,11 @@ def tray_dock_and_actions_take_bad_input(watcher):
         # GApplication's actions: wrong parameter types, and actions it does not have.
         for action, parameter in (("toggle", [GLib.Variant("s", "x")]), ("toggle", [GLib.Variant("i", 1)] * 3),
                                   ("refresh", [GLib.Variant("as", ["x"])]), ("no-such-action", []),
-                                  ("quit", [GLib.Variant("b", True)]), ("", [])):
+                                  ("quit", [GLib.Variant("b", True)]), ("", []),
+                                  ("notification-clicked", []),
+                                  ("notification-clicked", [GLib.Variant("u", 1)]),
+                                  ("notification-clicked", [GLib.Variant("s", "page-1")]),
+                                  ("notification-clicked", [GLib.Variant("s", "x" * 100000)])):
             call(bus, APP_ID, APP_PATH, "org.gtk.Actions", "Activate",
                  GLib.Variant("(sava{sv})", (action, parameter, {})))
         call(bus, APP_ID, APP_PATH, "org.gtk.Actions", "Activate", GLib.Variant("(s)", ("toggle",)))
