@@ -12,6 +12,7 @@
 #include "desktop/application_notifications.h"
 #include "desktop/rendering_facts.h"
 #include "desktop/sandbox_probe.h"
+#include "shell/key_grab_focus.h"
 
 namespace tidewick::gtk {
 
@@ -51,6 +52,8 @@ class GtkDesktop : public Desktop {
   GtkMainWindow* window = nullptr;
   std::string iconThemePath;
   std::unique_ptr<desktop::ApplicationNotifications> applicationNotifications;
+  // Told by the window and the X11 key grab; asked by the window.
+  KeyGrabFocus grabFocus;
 };
 
 }  // namespace tidewick::gtk
