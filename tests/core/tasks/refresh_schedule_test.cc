@@ -104,7 +104,10 @@ TEST(RefreshScheduleTest, EventSequences) {
       }
       EXPECT_EQ(step.start, event.expected.start) << name << ", event " << index;
       EXPECT_EQ(step.dueAt, event.expected.dueAt) << name << ", event " << index;
-      if (step.start) EXPECT_TRUE(schedule.inFlight()) << name << ", event " << index;
+      // A refresh started is in flight; an end that starts none leaves nothing in flight.
+      if (step.start || event.kind == Event::End) {
+        EXPECT_EQ(schedule.inFlight(), step.start) << name << ", event " << index;
+      }
     }
   }
 }
