@@ -56,7 +56,8 @@ TEST_F(TaskFeedControllerTest, WakeAndNetworkTogetherRefreshOnce) {
   platform.http.respond(0, {0, ""});
 
   platform.http.sent.clear();
-  web().answerCookiesAtOnce = false;  // still reading the cookies when the second event comes
+  platform.mainQueue.advance(kCatchUpSpacingMilliseconds);  // another night: the spacing has passed
+  web().answerCookiesAtOnce = false;                        // still reading the cookies when the second event comes
   system.networkAvailabilityChanged(false);
   system.networkAvailabilityChanged(true);
   system.prepareForSleep(false);
@@ -102,7 +103,9 @@ TEST(ControllerStormTest, AStormOfWakesOrReturnsMakesAtMostTwoRequests) {
     const unsigned gap = 1000 / static_cast<unsigned>(count);
     for (int i = 0; i < count; ++i) {
       event(system);
-      if (i == 0) EXPECT_EQ(platform.http.sent.size(), 1u) << name << ": the first refreshes at once";
+      if (i == 0) {
+        EXPECT_EQ(platform.http.sent.size(), 1u) << name << ": the first refreshes at once";
+      }
       answerAll();
       platform.mainQueue.advance(gap);
     }
@@ -131,7 +134,9 @@ TEST_F(ControllerTest, APageThatFailedOfflineIsLoadedAgainOnWaking) {
   platform.log.clear();
   system.networkAvailabilityChanged(false);
   system.networkAvailabilityChanged(true);
-  EXPECT_EQ(platform.log, Log{"web.cookies"}) << "already being loaded again";
+  EXPECT_TRUE(platform.log.empty()) << "already being loaded again, and refreshed a moment ago";
+  platform.mainQueue.advance(kCatchUpSpacingMilliseconds);
+  EXPECT_EQ(platform.log, Log{"web.cookies"}) << "the return's refresh, once the spacing has passed";
 
   controller->didFailNavigation(LoadFailureKind::Network);
   controller->didFinishNavigation();

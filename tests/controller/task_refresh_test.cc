@@ -50,6 +50,7 @@ TEST_F(TaskFeedControllerTest, SuccessDecodesOnTheWorkerAndPublishesOnTheMainLoo
   EXPECT_NE(entryTitled(status().menu, "1. Urgent  (late)"), nullptr);
 }
 
+// Which answers publish nothing is the task feed's table (TaskFeedTest); whichever it is, the published state stays.
 TEST_F(TaskFeedControllerTest, FailuresKeepThePublishedState) {
   refreshWith({200, kTwoDueOneFuture});
   const std::optional<TaskFeed> before = controller->publishedTasks();
@@ -59,13 +60,7 @@ TEST_F(TaskFeedControllerTest, FailuresKeepThePublishedState) {
   };
   const Row rows[] = {
       {"transport error", {0, ""}},
-      {"server error", {500, kTwoDueOneFuture}},
-      {"not authorised", {401, "{}"}},
-      {"created is not 200", {201, kTwoDueOneFuture}},
-      {"empty body", {200, ""}},
       {"bad document", {200, R"({"today":"2026-12-16","tasks":[{"id":42,"title":"x"}]})"}},
-      {"redirect", {302, kTwoDueOneFuture}},
-      {"permanent redirect", {308, kTwoDueOneFuture}},
   };
   for (const auto& [name, response] : rows) {
     refreshWith(response);
