@@ -70,7 +70,19 @@ TEST_F(ControllerTest, WithoutATrayTheMenuIsInTheWindow) {
   launch();
   ASSERT_NE(platform.desktop.tasksMenu, nullptr);
   EXPECT_EQ(countInLog("trayhost.watch"), 0u);
-  EXPECT_EQ(platform.desktop.tasksMenu->menu, windowTasksMenu(buildStatusMenu({}, std::nullopt, false)));
+  MenuEntry header;
+  header.title = "Today: nothing due 🎉";
+  header.enabled = false;
+  MenuEntry line;
+  line.separator = true;
+  MenuEntry refresh;
+  refresh.title = "Refresh tasks";
+  refresh.action = MenuAction::RefreshNow;
+  MenuEntry login;
+  login.title = "Open at login";
+  login.action = MenuAction::ToggleLogin;
+  login.checkable = true;
+  EXPECT_EQ(platform.desktop.tasksMenu->menu, (std::vector<MenuEntry>{header, line, refresh, login}));
 }
 
 // A panel appearing while the menu is open takes it out of the window only once it closes; when the panel goes, the
