@@ -13,6 +13,7 @@
 #include "tasks/refresh_schedule.h"
 #include "tasks/task.h"
 #include "tasks/task_feed.h"
+#include "tray/drawn_menu.h"
 #include "tray/launcher_entry.h"
 #include "tray/status_menu.h"
 #include "tray/tray_host.h"
@@ -183,13 +184,12 @@ class AppDelegate final : public ApplicationDelegate,
   std::unique_ptr<Window> window;
   std::unique_ptr<WebView> web;
   std::unique_ptr<StatusItem> status;
-  bool statusMenuOpen = false;
-  bool statusMenuStale = false;
+  DrawnMenu statusMenuDrawn;
   TrayHost trayHost;
   std::unique_ptr<Registration> trayHostWatch;
   std::unique_ptr<TasksMenu> tasksMenu;
-  bool tasksMenuOpen = false;
-  bool tasksMenuStale = false;
+  /// Made afresh with each Tasks menu.
+  DrawnMenu tasksMenuDrawn;
   LauncherBadge launcherBadge;
   std::unique_ptr<LauncherEntry> launcherEntry;
   std::unique_ptr<Registration> hotKey;

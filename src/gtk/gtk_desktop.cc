@@ -84,7 +84,7 @@ std::unique_ptr<WebView> GtkDesktop::makeWebView(WebViewDelegate& delegate) {
 std::unique_ptr<Window> GtkDesktop::createWindow(const WindowSettings& settings, WebView& content,
                                                  WindowDelegate& delegate) {
   auto created = std::make_unique<GtkMainWindow>(application, settings, static_cast<GtkWebView&>(content).widget(),
-                                                 visibleScreenFrame(), delegate);
+                                                 visibleScreenFrame(), delegate, grabFocus);
   window = created.get();
   return created;
 }
@@ -110,7 +110,7 @@ std::unique_ptr<LauncherEntry> GtkDesktop::exportLauncherEntry(const LauncherCou
 }
 
 std::unique_ptr<Registration> GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {
-  return makeHotKeyRegistration(std::move(pressed));
+  return makeHotKeyRegistration(std::move(pressed), grabFocus);
 }
 
 std::unique_ptr<Registration> GtkDesktop::watchSleepAndNetwork(SystemDelegate& delegate) {

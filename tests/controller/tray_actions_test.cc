@@ -113,7 +113,8 @@ TEST_F(TaskFeedControllerTest, MenuEntriesCarryTheTasksOfTheirMoment) {
 // Open at login, chosen in the tray menu: the registration flips from its real state, read afresh; a failure shows
 // one alert, worded the same whether registering or unregistering failed (the advice for a Linux user, then the
 // error's description in parentheses); a toggle that works shows none. Whatever the outcome, the check mark ends up
-// showing the autostart entry as it really is, drawn at once, or when the menu closes if it was open.
+// showing the autostart entry as it really is, drawn at once, or when the menu closes if it was open; after a
+// failure the entry is as it was, and so is the menu, which is not drawn again.
 TEST(ControllerOpenAtLoginTest, FlipsTheRegistrationAndTheMarkShowsTheRealState) {
   const std::string advice =
       "dialog.failure Couldn't change Open at login | Check that your autostart folder can be "
@@ -133,13 +134,13 @@ TEST(ControllerOpenAtLoginTest, FlipsTheRegistrationAndTheMarkShowsTheRealState)
        LoginItemStatus::NotRegistered,
        "Read-only file system",
        false,
-       {"login.register", advice + "Read-only file system)", "status.menu"},
+       {"login.register", advice + "Read-only file system)"},
        false},
       {"unregister failed",
        LoginItemStatus::Enabled,
        "Permission denied",
        false,
-       {"login.unregister", advice + "Permission denied)", "status.menu"},
+       {"login.unregister", advice + "Permission denied)"},
        true},
       {"registered, menu open",
        LoginItemStatus::NotRegistered,
@@ -151,7 +152,7 @@ TEST(ControllerOpenAtLoginTest, FlipsTheRegistrationAndTheMarkShowsTheRealState)
        LoginItemStatus::NotRegistered,
        "Read-only file system",
        true,
-       {"login.register", advice + "Read-only file system)", "closed", "status.menu"},
+       {"login.register", advice + "Read-only file system)", "closed"},
        false},
   };
   for (const auto& [name, before, failure, menuOpen, toggled, checked] : rows) {
