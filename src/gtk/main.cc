@@ -14,6 +14,7 @@
 
 #include "app/app_delegate.h"
 #include "shell/service_address.h"
+#include "shell/window_geometry.h"
 #include "handles/glib_handle.h"
 #include "desktop/glib_main_queue.h"
 #include "desktop/glib_worker.h"
@@ -25,6 +26,7 @@
 #include "desktop/sandbox_probe.h"
 #include "desktop/soup_http_client.h"
 #include "gtk/tidewick_application.h"
+#include "desktop/window_state_file.h"
 #include "desktop/xdg_login_items.h"
 #include "startup/command_line.h"
 #include "startup/startup_id.h"
@@ -212,8 +214,10 @@ int main(int argc, char** argv) {
   auto* loginItems = new desktop::XdgLoginItems(executable);
   auto* worker = new desktop::GLibWorker();
   auto* memory = new desktop::GlibcMemory();
+  auto* zoomStore = new desktop::KeyFileZoomStore(desktop::windowStateFilePath(), std::string(kMainFrameName));
   auto* controller =
-      new AppDelegate(address, arguments, Ports{*desktop, *dialogs, *mainQueue, *http, *loginItems, *worker, *memory});
+      new AppDelegate(address, snapshotPath(arguments),
+                      Ports{*desktop, *dialogs, *mainQueue, *http, *loginItems, *worker, *memory, *zoomStore});
   auto* applicationDelegate = static_cast<ApplicationDelegate*>(controller);
   g_signal_connect(application, "startup", G_CALLBACK(onStartup), nullptr);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), applicationDelegate);

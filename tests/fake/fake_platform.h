@@ -96,15 +96,20 @@ class FakeWindow : public Window {
   void close() override { log.push_back("window.close"); }
   bool isVisible() override { return visible; }
   bool isActive() override { return active; }
-  std::optional<double> keptZoom() override { return zoomKept; }
-  void keepZoom(double zoom) override { zoomKept = zoom; }
 
   Log& log;
   WindowSettings settings;
   bool visible = false;
   bool active = false;
-  /// What the window's frame file holds for the zoom.
-  std::optional<double> zoomKept;
+};
+
+/// What the state file holds for the zoom.
+class FakeZoomStore : public ZoomStore {
+ public:
+  std::optional<double> kept() override { return zoom; }
+  void keep(double kept) override { zoom = kept; }
+
+  std::optional<double> zoom;
 };
 
 class FakeStatusItem : public StatusItem {
@@ -244,6 +249,8 @@ class FakeMainQueue : public MainQueue {
   void postAfter(unsigned milliseconds, std::function<void()> job) override {
     timers.push_back(Timer{now + milliseconds, 0, std::move(job)});
   }
+  /// The virtual clock; here sleep is not simulated, so it is the timers' clock too.
+  std::uint64_t bootMilliseconds() override { return now; }
   std::unique_ptr<Registration> repeatEvery(unsigned seconds, std::function<void()> tick) override {
     const unsigned id = ++lastTimerId;
     timers.push_back(Timer{now + seconds * 1000ull, seconds * 1000ull, std::move(tick), id});
@@ -343,7 +350,6 @@ class FakeDesktop : public Desktop {
   std::unique_ptr<Window> createWindow(const WindowSettings& settings, WebView&, WindowDelegate& delegate) override {
     log.push_back("window.create");
     auto created = std::make_unique<FakeWindow>(log, settings);
-    created->zoomKept = zoomKeptBefore;
     window = created.get();
     windowDelegate = &delegate;
     return created;
@@ -394,8 +400,6 @@ class FakeDesktop : public Desktop {
   bool hotKeyAvailable = true;
   bool busAvailable = true;
   std::optional<bool> networkAtStart = true;
-  /// The zoom an earlier run kept, which the next window made finds.
-  std::optional<double> zoomKeptBefore;
   std::vector<MainMenu> mainMenu;
   FakeWebView* web = nullptr;
   FakeWindow* window = nullptr;
@@ -423,8 +427,9 @@ struct FakePlatform {
   FakeLoginItems loginItems{log};
   FakeWorker worker;
   FakeMemory memory;
+  FakeZoomStore zoomStore;
 
-  Ports ports() { return Ports{desktop, dialogs, mainQueue, http, loginItems, worker, memory}; }
+  Ports ports() { return Ports{desktop, dialogs, mainQueue, http, loginItems, worker, memory, zoomStore}; }
 };
 
 }  // namespace tidewick::fake
