@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config clang-14 libclang-rt-14-dev
-  libglib2.0-dev libicu-dev libsimdjson-dev
+  libglib2.0-dev libglib2.0-bin libicu-dev libsimdjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsoup-3.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev glib-networking
   xvfb xauth xdotool openbox weston dbus dbus-x11 python3 python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0 gir1.2-gdkpixbuf-2.0

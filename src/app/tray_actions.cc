@@ -13,13 +13,13 @@ void AppDelegate::setUpStatusItem() {
   if (!status) return;
   status->setTitle(statusTitle(tasks.size()));
   status->setBadge(statusBadge(tasks.size()));
-  status->setTooltip(statusTooltip());
+  status->setTooltip(statusTooltip(hotKeyName));
   drawStatusMenu();
 }
 
 std::vector<MenuEntry> AppDelegate::statusMenu() {
   const bool loginEnabled = ports.loginItems.status() == LoginItemStatus::Enabled;
-  return buildStatusMenu(tasks, todayISO, loginEnabled);
+  return buildStatusMenu(tasks, todayISO, loginEnabled, hotKeyName);
 }
 
 void AppDelegate::drawStatusMenu() {

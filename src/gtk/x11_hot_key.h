@@ -3,13 +3,15 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/ports.h"
 
 namespace tidewick::gtk {
 
-/// Grabs the hot key (or binds it through the portal) for as long as the registration lives; `pressed` is called
-/// once per press.
-std::unique_ptr<Registration> makeHotKeyRegistration(std::function<void(Activation)> pressed);
+/// Grabs `accelerator` (GTK's syntax) or binds it through the portal for as long as the answer lives; `pressed` is
+/// called once per press, `outcome` once when it is known whether the key is had.
+std::unique_ptr<HotKey> makeHotKeyRegistration(const std::string& accelerator, std::function<void(Activation)> pressed,
+                                               std::function<void(HotKeyOutcome)> outcome);
 
 }  // namespace tidewick::gtk

@@ -70,7 +70,7 @@ TEST_F(ControllerTest, WithoutATrayTheMenuIsInTheWindow) {
   launch();
   ASSERT_NE(platform.desktop.tasksMenu, nullptr);
   EXPECT_EQ(countInLog("trayhost.watch"), 0u);
-  EXPECT_EQ(platform.desktop.tasksMenu->menu, windowTasksMenu(buildStatusMenu({}, std::nullopt, false)));
+  EXPECT_EQ(platform.desktop.tasksMenu->menu, windowTasksMenu(buildStatusMenu({}, std::nullopt, false, "Alt+Space")));
 }
 
 // The tray menu's rules: a menu the user has open keeps its entries and their tasks; what changed meanwhile is

@@ -15,8 +15,8 @@ std::vector<MainMenu> mainMenuBar() {
   using A = MainMenuAction;
   return {
       {"Tidewick",
-       {item("About Tidewick", A::About), separator(), item("Hide Tidewick", A::Hide, {"<Primary>h"}),
-        item("Quit Tidewick", A::Quit, {"<Primary>q"})}},
+       {item("About Tidewick", A::About), item("Keyboard Shortcut…", A::ChooseHotKey), separator(),
+        item("Hide Tidewick", A::Hide, {"<Primary>h"}), item("Quit Tidewick", A::Quit, {"<Primary>q"})}},
       {"Edit",
        {item("Undo", A::Undo, {"<Primary>z"}), item("Redo", A::Redo, {"<Primary><Shift>z"}), separator(),
         item("Cut", A::Cut, {"<Primary>x"}), item("Copy", A::Copy, {"<Primary>c"}),
@@ -34,6 +34,7 @@ std::vector<MainMenu> mainMenuBar() {
 std::string actionName(MainMenuAction action) {
   switch (action) {
     case MainMenuAction::About: return "about";
+    case MainMenuAction::ChooseHotKey: return "choose-hot-key";
     case MainMenuAction::Hide: return "hide";
     case MainMenuAction::Quit: return "quit";
     case MainMenuAction::Undo: return "undo";

@@ -1,6 +1,5 @@
 #include "startup/command_line.h"
 
-#include "shell/hot_key.h"
 #include "shell/service_address.h"
 
 namespace tidewick {
@@ -17,6 +16,10 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
       line.refresh = true;
       continue;
     }
+    if (i > 0 && args[i] == kBackgroundSwitch) {
+      line.background = true;
+      continue;
+    }
     line.arguments.push_back(args[i]);
   }
   return line;
@@ -28,6 +31,10 @@ std::vector<std::string_view> forwardedActions(const CommandLine& line) {
   if (line.refresh) actions.push_back(kRefreshAction);
   return actions;
 }
+
+bool activatesRunningInstance(const CommandLine& line) { return forwardedActions(line).empty() && !line.background; }
+
+bool startsHidden(const CommandLine& line) { return line.background && !line.toggle; }
 
 std::optional<std::string> snapshotPath(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -66,24 +73,31 @@ CommandLineRequest commandLineRequest(const std::vector<std::string>& args) {
   return CommandLineRequest::kRun;
 }
 
-std::string usageText(std::string_view infoJsonPath) {
+std::string usageText(std::string_view infoJsonPath, std::string_view hotKeyLabel) {
   std::string text =
-      "Usage: tidewick [--toggle] [--refresh] [--snapshot <path>]\n"
+      "Usage: tidewick [--toggle] [--refresh] [--background] [--snapshot <path>]\n"
       "                [tidewick://join/<code>]\n"
       "       tidewick --help | --version\n"
       "\n"
       "The Tidewick assistant's web app in a window, and today's tasks in the tray.\n"
-      "Starting tidewick again hands over to the one already running; ";
-  text += kHotKeyLabel;
+      "Starting tidewick again hands over to the one already running.\n";
+  if (hotKeyLabel.empty()) {
+    text += "No hot key is set; the application menu's \"Keyboard Shortcut\" sets one.\n";
+  } else {
+    text += hotKeyLabel;
+    text +=
+        " shows or hides the window from anywhere;\n"
+        "the application menu's \"Keyboard Shortcut\" changes the key.\n";
+  }
   text +=
-      "\n"
-      "shows or hides the window.\n"
       "\n"
       "Options:\n"
       "  --toggle           show or hide the window of the Tidewick already running\n"
       "                     (bind it to a key in the desktop's keyboard settings)\n"
       "  --refresh          fetch today's tasks again in the Tidewick already running\n"
       "                     (or start Tidewick, which fetches them as it starts)\n"
+      "  --background       start without showing the window (as at login); the\n"
+      "                     first activation shows it. Does nothing to a running one\n"
       "  --snapshot <path>  write a PNG of the page to <path> three seconds after\n"
       "                     every finished page load\n"
       "  --help             print this help and exit\n"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "shell/hot_key.h"
 #include "text/unicode_text.h"
 
 namespace tidewick {
@@ -60,10 +59,14 @@ std::string taskEntryTitle(std::size_t number, const Task& task, const std::opti
   return title;
 }
 
-std::string statusTooltip() { return "Tidewick: today's tasks (" + std::string(kHotKeyLabel) + " opens the app)"; }
+std::string statusTooltip(std::string_view hotKeyLabel) {
+  std::string tooltip = "Tidewick: today's tasks";
+  if (!hotKeyLabel.empty()) tooltip += " (" + std::string(hotKeyLabel) + " opens the app)";
+  return tooltip;
+}
 
 std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std::optional<std::string>& today,
-                                       bool openAtLoginEnabled) {
+                                       bool openAtLoginEnabled, std::string_view hotKeyLabel) {
   std::vector<MenuEntry> menu;
 
   MenuEntry header;
@@ -82,7 +85,9 @@ std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std
   }
 
   menu.push_back(separator());
-  menu.push_back(commandEntry("Open Tidewick  (" + std::string(kHotKeyLabel) + ")", MenuAction::Show));
+  std::string open = "Open Tidewick";
+  if (!hotKeyLabel.empty()) open += "  (" + std::string(hotKeyLabel) + ")";
+  menu.push_back(commandEntry(std::move(open), MenuAction::Show));
   menu.push_back(commandEntry("Refresh tasks", MenuAction::RefreshNow));
   MenuEntry login = commandEntry("Open at login", MenuAction::ToggleLogin);
   login.checkable = true;
