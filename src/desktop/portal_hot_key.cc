@@ -14,6 +14,13 @@ constexpr char kRequestInterface[] = "org.freedesktop.portal.Request";
 
 constexpr char kSessionInterface[] = "org.freedesktop.portal.Session";
 
+// Handle tokens are unique within the process: a key chosen anew binds in a new session, and must not meet the
+// paths of the one before.
+unsigned nextToken() {
+  static unsigned serial = 0;
+  return ++serial;
+}
+
 struct ProbeAnswer {
   std::function<void(std::optional<unsigned>)> answered;
 };
@@ -108,7 +115,7 @@ bool PortalHotKey::configure() {
 
 void PortalHotKey::bind() {
   if (!bus) return report(false);
-  const std::string token = portalToken(++serial);
+  const std::string token = portalToken(nextToken());
   GVariantBuilder options;
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
@@ -183,7 +190,7 @@ void PortalHotKey::onSessionCreated(guint32 code, GVariant* results) {
   deactivatedSubscription =
       g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kShortcutsInterface, "Deactivated", kPortalPath,
                                          nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onDeactivated, this, nullptr);
-  const std::string token = portalToken(++serial);
+  const std::string token = portalToken(nextToken());
   const std::string id(kPortalShortcutId);
   const std::string description(kPortalShortcutDescription);
   GVariantBuilder shortcut;

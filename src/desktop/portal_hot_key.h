@@ -65,7 +65,6 @@ class PortalHotKey {
   ObjectPtr<GDBusConnection> bus;
   // Cancels the calls in flight as this object goes, so that no answer reaches it after.
   ObjectPtr<GCancellable> cancellable;
-  unsigned serial = 0;
   // The one call waiting for its Response.
   std::string requestPath;
   guint responseSubscription = 0;

@@ -12,7 +12,7 @@ from harness.bus import owner_pid
 from harness.mock_bus import Mock
 from harness.portal import Portal
 from harness.sni_watcher import Watcher
-from harness.tray import entry_labelled, tray_item
+from harness.tray import entry_labelled, signed_in, tray_item
 
 NOTIFICATIONS = ("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
 # Openbox as it ships: its own configuration binds Alt+Space to the window menu, as most desktops do.
@@ -29,11 +29,17 @@ def notices(server):
     return [(arguments[3], arguments[4], list(arguments[5])) for arguments in server.method_calls("Notify")]
 
 
+def check_button(actions):
+    """The notice's button opens the chooser; a click on the notice itself ("default") does too."""
+    pairs = dict(zip(actions[::2], actions[1::2]))
+    check(pairs.get("app.choose-hot-key") == "Choose a Key…" and "default" in pairs, f"actions {actions!r}")
+
+
 def check_taken_notice(notice, key):
     summary, body, actions = notice
     check(summary == f"{key} is taken", f"summary {summary!r}")
     check(f"Another program uses {key}" in body and '"tidewick --toggle"' in body, f"body {body!r}")
-    check(actions == ["app.choose-hot-key", "Choose a Key…"], f"actions {actions!r}")
+    check_button(actions)
 
 
 def grab_is_free(session, key="space", modifiers=0x8):
@@ -77,6 +83,26 @@ def toggles(session, window, keys):
     wait_for(f"{keys} to show the window", lambda: window in session.visible_windows())
 
 
+def every_visible_window(session):
+    return set(session.xdotool("search", "--onlyvisible", "--name", "", check_result=False))
+
+
+def popup_menus(session, windows):
+    """The windows among `windows` that are pop-up menus (as the window manager's own menu is)."""
+    menus = []
+    for window in windows:
+        result = subprocess.run(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"], env=session.env, capture_output=True,
+                                text=True, timeout=30)
+        if "_NET_WM_WINDOW_TYPE_POPUP_MENU" in result.stdout:
+            menus.append(window)
+    return menus
+
+
+def chooser_window(session):
+    return next(iter(session.xdotool("search", "--onlyvisible", "--name", f"^{CHOOSER_TITLE}$", check_result=False)),
+                None)
+
+
 def notice_state(session):
     path = Path(session.env["XDG_STATE_HOME"]) / "tidewick" / "window.ini"
     return path.read_text() if path.exists() else ""
@@ -111,10 +137,11 @@ def a_taken_key_is_told_once_and_another_key_works_at_once(_watcher):
         wait_for("Ctrl+Alt+Space to be grabbed", lambda: not grab_is_free(session, modifiers=0x4 | 0x8))
         toggles(session, window, "ctrl+alt+space")
         session.activate(window)
+        before = every_visible_window(session)
         session.xdotool("key", "--clearmodifiers", "alt+space")
-        time.sleep(1)
+        wait_for("the window manager's menu", lambda: popup_menus(session, every_visible_window(session) - before))
         check(window in session.visible_windows(), "Alt+Space still toggles the window")
-        session.xdotool("key", "Escape")  # the window manager's menu
+        session.xdotool("key", "Escape")
         # The new key was had: the notice is forgotten, and none was sent for it.
         check("[HotKeyNotice]" not in notice_state(session), f"the notice is still kept: {notice_state(session)!r}")
         check(len(notices(server)) == 1, f"notices {notices(server)}")
@@ -124,10 +151,15 @@ def choose_a_key_opens_the_chooser_and_the_key_pressed_there_works(_watcher):
     with notification_server() as server, Session(window_manager=OPENBOX_AS_SHIPPED) as session:
         window = session.main_window()
         wait_for("the notice", lambda: notices(server), timeout=30)
-        # The mock numbers its notifications from 1; the button's action is the one the notice carried.
-        server.emit(NOTIFICATIONS[0], "ActionInvoked", "us", [1, "app.choose-hot-key"])
-        chooser = wait_for("the chooser", lambda: next(iter(session.xdotool(
-            "search", "--onlyvisible", "--name", f"^{CHOOSER_TITLE}$", check_result=False)), None), timeout=10)
+        # The mock numbers its notifications from 1; the button's action is the one the notice carried. The program
+        # knows the number once the server's answer has reached it, which may come after the call is logged, so the
+        # click is made again until the chooser shows (a second request only brings the open chooser forward).
+        def click_the_button():
+            server.emit(NOTIFICATIONS[0], "ActionInvoked", "us", [1, "app.choose-hot-key"])
+            time.sleep(0.5)
+            return chooser_window(session)
+
+        chooser = wait_for("the chooser", click_the_button, timeout=10)
         session.activate(chooser)
         # A key without Ctrl, Alt or Super is refused and the window stays; Super+K is taken.
         session.xdotool("key", "--clearmodifiers", "k")
@@ -143,9 +175,9 @@ def choose_a_key_opens_the_chooser_and_the_key_pressed_there_works(_watcher):
         # "Keyboard Shortcut…" in the menu opens it too; Backspace there leaves no hot key, and Super+K is free.
         session.activate(window)
         session.xdotool("key", "--clearmodifiers", "F10")
-        session.xdotool("key", "Down", "Return")  # the application menu's second entry
-        chooser = wait_for("the chooser", lambda: next(iter(session.xdotool(
-            "search", "--onlyvisible", "--name", f"^{CHOOSER_TITLE}$", check_result=False)), None), timeout=10)
+        time.sleep(0.5)  # the menu opens, nothing in it selected yet
+        session.xdotool("key", "--delay", "200", "Down", "Down", "Return")  # the application menu's second entry
+        chooser = wait_for("the chooser from the menu", lambda: chooser_window(session), timeout=10)
         session.activate(chooser)
         session.xdotool("key", "BackSpace")
         settle("the setting", lambda: session.gsettings("get", "app.tidewick.Tidewick", "hot-key"), "''")
@@ -201,7 +233,7 @@ def wayland_without_a_portal_is_told(_watcher):
         summary, body, actions = notices(server)[0]
         check(summary == "Alt+Space cannot show Tidewick here", f"summary {summary!r}")
         check('"tidewick --toggle"' in body and "portal" in body, f"body {body!r}")
-        check(actions == ["app.choose-hot-key", "Choose a Key…"], f"actions {actions!r}")
+        check_button(actions)
         time.sleep(1)
         check(len(notices(server)) == 1, f"notices {notices(server)}")
 
@@ -224,12 +256,12 @@ def wayland_portal_binds_the_new_key_again(_watcher):
 
 
 def a_background_start_shows_no_window_until_activated(watcher):
-    with Session(extra_args=["--background"], tasks=None) as session:
-        session.background_work_done()
-        tray_item(watcher, session)
-        wait_for("the first refresh", lambda: session.requests("GET", "/api/tasks"), timeout=30)
+    with Session(home_query="e2e=signin", extra_args=["--background"]) as session:
+        # The page signs in inside the hidden window, and the first refresh counts the tasks on the tray item.
+        signed_in(watcher, session)
         page_loads = lambda: [line for line in session.demo_log() if re.match(r"REQ GET /(\?\S*)? ", line)]
-        wait_for("the page in the hidden window", page_loads, timeout=30)
+        loads = len(page_loads())  # the sign-in page, and the app it leads to
+        check(loads >= 1, "no page was loaded")
         time.sleep(1)
         check(not session.visible_windows(), f"windows shown: {session.visible_windows()}")
         # Given to the running program, --background does nothing.
@@ -241,7 +273,7 @@ def a_background_start_shows_no_window_until_activated(watcher):
         window = session.main_window()
         check(window in session.visible_windows(), "no window")
         time.sleep(1)
-        check(len(page_loads()) == 1, f"page loads {page_loads()}")
+        check(len(page_loads()) == loads, f"page loads {page_loads()}")
 
 
 if __name__ == "__main__":
