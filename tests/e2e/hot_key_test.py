@@ -12,7 +12,7 @@ from harness.bus import owner_pid
 from harness.mock_bus import Mock
 from harness.portal import Portal
 from harness.sni_watcher import Watcher
-from harness.tray import entry_labelled, signed_in, tray_item
+from harness.tray import choose, entry_labelled, signed_in, tray_item
 
 NOTIFICATIONS = ("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
 # Openbox as it ships: its own configuration binds Alt+Space to the window menu, as most desktops do.
@@ -276,10 +276,37 @@ def a_background_start_shows_no_window_until_activated(watcher):
         check(len(page_loads()) == loads, f"page loads {page_loads()}")
 
 
+def an_old_login_entry_keeps_working_and_toggling_rewrites_it(watcher):
+    entry_file = None
+
+    def prepare(session):
+        nonlocal entry_file
+        # What an earlier version wrote: the program without --background.
+        entry_file = Path(session.env["XDG_CONFIG_HOME"]) / "autostart" / "app.tidewick.Tidewick.desktop"
+        entry_file.parent.mkdir(parents=True)
+        entry_file.write_text(f'[Desktop Entry]\nType=Application\nName=Tidewick\nExec="{session.program}"\n')
+        # A copy installed on this machine is hidden from the session, so the entry names the running program.
+        applications = Path(session.env["XDG_DATA_HOME"]) / "applications"
+        applications.mkdir(parents=True, exist_ok=True)
+        (applications / entry_file.name).write_text("[Desktop Entry]\nType=Application\nName=Tidewick\nHidden=true\n")
+
+    with Session(prepare=prepare) as session:
+        item = tray_item(watcher, session)
+        login = lambda: entry_labelled(item.layout(), "Open at login").props.get("toggle-state")
+        check(login() == 1, "an earlier version's entry does not count as Open at login")
+        choose(item, "Open at login")
+        wait_for("the entry to go", lambda: not entry_file.exists())
+        choose(item, "Open at login")
+        wait_for("the entry to come back", entry_file.exists)
+        exec_line = next(line for line in entry_file.read_text().splitlines() if line.startswith("Exec="))
+        check(exec_line == f'Exec="{session.program}" --background', exec_line)
+
+
 if __name__ == "__main__":
     # The tray host serves every scenario, so that the program's item always has a panel to register with.
     run([a_taken_key_is_told_once_and_another_key_works_at_once,
          choose_a_key_opens_the_chooser_and_the_key_pressed_there_works,
          no_hot_key_leaves_the_key_to_others_and_the_entries_name_none, a_free_key_is_not_told,
          without_a_notification_server_one_line_on_standard_error, wayland_without_a_portal_is_told,
-         wayland_portal_binds_the_new_key_again, a_background_start_shows_no_window_until_activated], Watcher())
+         wayland_portal_binds_the_new_key_again, a_background_start_shows_no_window_until_activated,
+         an_old_login_entry_keeps_working_and_toggling_rewrites_it], Watcher())
