@@ -119,7 +119,7 @@ std::unique_ptr<WebView> GtkDesktop::makeWebView(WebViewDelegate& delegate) {
 std::unique_ptr<Window> GtkDesktop::createWindow(const WindowSettings& settings, WebView& content,
                                                  WindowDelegate& delegate) {
   auto created = std::make_unique<GtkMainWindow>(application, settings, static_cast<GtkWebView&>(content).widget(),
-                                                 visibleScreenFrame(), delegate);
+                                                 visibleScreenFrame(), delegate, grabFocus);
   window = created.get();
   return created;
 }
@@ -147,7 +147,7 @@ std::unique_ptr<LauncherEntry> GtkDesktop::exportLauncherEntry(const LauncherCou
 std::unique_ptr<HotKey> GtkDesktop::registerHotKey(const std::string& accelerator,
                                                    std::function<void(Activation)> pressed,
                                                    std::function<void(HotKeyOutcome)> outcome) {
-  return makeHotKeyRegistration(accelerator, std::move(pressed), std::move(outcome));
+  return makeHotKeyRegistration(accelerator, std::move(pressed), std::move(outcome), grabFocus);
 }
 
 std::string GtkDesktop::desktopName() {

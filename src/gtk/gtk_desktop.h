@@ -11,6 +11,7 @@
 #include "gtk/gtk_window.h"
 #include "desktop/rendering_facts.h"
 #include "desktop/sandbox_probe.h"
+#include "shell/key_grab_focus.h"
 
 namespace tidewick::gtk {
 
@@ -50,6 +51,8 @@ class GtkDesktop : public Desktop {
   desktop::SandboxTrialRun& sandboxTrial;
   GtkMainWindow* window = nullptr;
   std::string iconThemePath;
+  // Told by the window and the X11 key grab; asked by the window.
+  KeyGrabFocus grabFocus;
 };
 
 }  // namespace tidewick::gtk

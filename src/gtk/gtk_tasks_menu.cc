@@ -28,8 +28,6 @@ GtkTasksMenu::~GtkTasksMenu() {
 }
 
 void GtkTasksMenu::setMenu(const std::vector<MenuEntry>& entries) {
-  if (entries == shown) return;
-  shown = entries;
   const ListPtr old{gtk_container_get_children(GTK_CONTAINER(menu))};
   for (GList* child = old.get(); child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
   for (const MenuEntry& entry : entries) {

@@ -7,15 +7,12 @@
 #include <utility>
 
 #include "handles/glib_handle.h"
+#include "web/user_agent.h"
 
 namespace tidewick::gtk {
 namespace {
 
 using CookiePtr = Handle<SoupCookie, soup_cookie_free>;
-
-// Appended to the engine's user agent. The service tells its desktop clients by this exact text, so it is a fixed
-// literal and does not follow our version.
-constexpr const char* kApplicationNameForUserAgent = "Version/18.0 Safari/605.1.15 TidewickMac/1.0";
 
 std::string userDirectory(const char* base) {
   GCharPtr path{g_build_filename(base, "tidewick", nullptr)};
@@ -100,8 +97,7 @@ GtkWebView::GtkWebView(Compositing compositing, bool sandboxed, WebViewDelegate&
   ObjectPtr<WebKitSettings> settings{webkit_settings_new()};
   webkit_settings_set_enable_developer_extras(settings.get(), TRUE);
   webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
-  const std::string userAgent =
-      std::string(webkit_settings_get_user_agent(settings.get())) + " " + kApplicationNameForUserAgent;
+  const std::string userAgent = userAgentWith(webkit_settings_get_user_agent(settings.get()));
   webkit_settings_set_user_agent(settings.get(), userAgent.c_str());
   webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), TRUE);
   // javascript-can-open-windows-automatically stays off: a script opens a window only from a click, so a frame

@@ -11,7 +11,6 @@
 
 #include <utility>
 
-#include "gtk/gtk_window.h"
 #include "shell/hot_key.h"
 #include "shell/hot_key_setting.h"
 
@@ -34,8 +33,11 @@ void dropFailedBinding(const gchar* domain, GLogLevelFlags level, const gchar* m
 class HotKeyRegistration : public HotKey {
  public:
   HotKeyRegistration(std::string accelerator, std::function<void(Activation)> pressed,
-                     std::function<void(HotKeyOutcome)> outcome)
-      : accelerator(std::move(accelerator)), pressed(std::move(pressed)), outcome(std::move(outcome)) {
+                     std::function<void(HotKeyOutcome)> outcome, KeyGrabFocus& grabFocus)
+      : accelerator(std::move(accelerator)),
+        pressed(std::move(pressed)),
+        outcome(std::move(outcome)),
+        grabFocus(grabFocus) {
     const DisplayKind display = displayKind(gdk_display_get_default());
     bool grabFailed = false;
     if (hotKeySource(display, false, std::nullopt) == HotKeySource::X11Grab) {
@@ -90,7 +92,7 @@ class HotKeyRegistration : public HotKey {
   static void onGrabbedKey(const char*, void* data) {
     auto* self = static_cast<HotKeyRegistration*>(data);
     if (!self->presses.pressed()) return;
-    GtkMainWindow::noteGrabbedKeyPress();
+    self->grabFocus.grabbedKeyPressed(MonotonicTime(g_get_monotonic_time()));
     self->pressed(Activation{keybinder_get_current_event_time(), ""});
   }
   static GdkFilterReturn onRootEvent(GdkXEvent* xevent, GdkEvent*, gpointer data) {
@@ -104,6 +106,7 @@ class HotKeyRegistration : public HotKey {
   std::string accelerator;
   std::function<void(Activation)> pressed;
   std::function<void(HotKeyOutcome)> outcome;
+  KeyGrabFocus& grabFocus;
   bool grabbed = false;
   HotKeyPresses presses{true};
   guint grabbedKeyval = 0;
@@ -113,8 +116,8 @@ class HotKeyRegistration : public HotKey {
 }  // namespace
 
 std::unique_ptr<HotKey> makeHotKeyRegistration(const std::string& accelerator, std::function<void(Activation)> pressed,
-                                               std::function<void(HotKeyOutcome)> outcome) {
-  return std::make_unique<HotKeyRegistration>(accelerator, std::move(pressed), std::move(outcome));
+                                               std::function<void(HotKeyOutcome)> outcome, KeyGrabFocus& grabFocus) {
+  return std::make_unique<HotKeyRegistration>(accelerator, std::move(pressed), std::move(outcome), grabFocus);
 }
 
 }  // namespace tidewick::gtk
