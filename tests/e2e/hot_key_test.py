@@ -255,6 +255,24 @@ def wayland_portal_binds_the_new_key_again(_watcher):
         check(not notices(server), f"notices {notices(server)}")
 
 
+def choose_app_action(session, name):
+    """Activates one of the program's actions over the session bus, as the desktop does for a notice's button."""
+    result = subprocess.run(["gdbus", "call", "--session", "--dest", "app.tidewick.Tidewick", "--object-path",
+                             "/app/tidewick/Tidewick", "--method", "org.gtk.Actions.Activate", name, "[]", "{}"],
+                            env=session.env, capture_output=True, text=True, timeout=30)
+    check(result.returncode == 0, f"the action {name} failed: {result.stderr}")
+
+
+def wayland_keyboard_shortcut_opens_the_desktops_dialog(_watcher):
+    """Where the portal has its own dialog (version 2), "Keyboard Shortcut…" asks for it on the bound session."""
+    with Portal(version=2) as portal, Session(display="wayland") as session:
+        [(path, _, _)] = wait_for("the binding", lambda: program_bindings(portal, session), timeout=30)
+        choose_app_action(session, "choose-hot-key")
+        configured = wait_for("ConfigureShortcuts", lambda: [options for method, sender, options in portal.call_log()
+                                                             if method == "ConfigureShortcuts"], timeout=10)
+        check([options["session"] for options in configured] == [path], f"configured {configured}")
+
+
 def a_background_start_shows_no_window_until_activated(watcher):
     with Session(home_query="e2e=signin", extra_args=["--background"]) as session:
         # The page signs in inside the hidden window, and the first refresh counts the tasks on the tray item.
@@ -308,5 +326,6 @@ if __name__ == "__main__":
          choose_a_key_opens_the_chooser_and_the_key_pressed_there_works,
          no_hot_key_leaves_the_key_to_others_and_the_entries_name_none, a_free_key_is_not_told,
          without_a_notification_server_one_line_on_standard_error, wayland_without_a_portal_is_told,
-         wayland_portal_binds_the_new_key_again, a_background_start_shows_no_window_until_activated,
+         wayland_portal_binds_the_new_key_again, wayland_keyboard_shortcut_opens_the_desktops_dialog,
+         a_background_start_shows_no_window_until_activated,
          an_old_login_entry_keeps_working_and_toggling_rewrites_it], Watcher())
