@@ -47,7 +47,7 @@ void AppDelegate::hotKeyOutcome(const std::string& accelerator, HotKeyOutcome ou
   if (decision.keep != told) ports.hotKeySettings.keepToldAbout(decision.keep);
   if (!decision.tell) return;
   const HotKeyNoticeText text = hotKeyNoticeText(hotKeyName, outcome);
-  ports.desktop.notify(text.title, text.body, std::string(kChooseKeyButton), MainMenuAction::ChooseHotKey);
+  ports.desktop.notify(text.title, text.body, chooseKeyButtonText(), MainMenuAction::ChooseHotKey);
 }
 
 void AppDelegate::chooseHotKey() {

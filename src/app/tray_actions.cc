@@ -1,6 +1,7 @@
 // The tray item, its menu and the actions behind the menu's entries.
 #include "app/app_delegate.h"
 #include "tray/chat_script.h"
+#include "tray/login_alert.h"
 #include "tasks/mark_done.h"
 #include "tray/drawn_menu.h"
 #include "tray/status_badge.h"
@@ -86,8 +87,8 @@ void AppDelegate::toggleLogin() {
   const std::optional<std::string> error =
       enabled ? ports.loginItems.unregisterItem() : ports.loginItems.registerItem();
   if (error) {
-    ports.dialogs.failureAlert("Couldn't change Open at login",
-                               "Check that your autostart folder can be written, then try again. (" + *error + ")");
+    const AlertText alert = openAtLoginFailure(*error);
+    ports.dialogs.failureAlert(alert.message, alert.informative);
   }
   // Success or failure, the check mark shows the entry's real state; not every panel announces an opening.
   statusMenuChanged();

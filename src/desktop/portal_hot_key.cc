@@ -192,7 +192,7 @@ void PortalHotKey::onSessionCreated(guint32 code, GVariant* results) {
                                          nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onDeactivated, this, nullptr);
   const std::string token = portalToken(nextToken());
   const std::string id(kPortalShortcutId);
-  const std::string description(kPortalShortcutDescription);
+  const std::string description = portalShortcutDescription();
   GVariantBuilder shortcut;
   g_variant_builder_init(&shortcut, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&shortcut, "{sv}", "description", g_variant_new_string(description.c_str()));

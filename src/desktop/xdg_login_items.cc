@@ -6,6 +6,7 @@
 
 #include "handles/glib_handle.h"
 #include "shell/login_entry.h"
+#include "text/translation.h"
 
 namespace tidewick::desktop {
 namespace {
@@ -45,7 +46,10 @@ std::optional<std::string> XdgLoginItems::registerItem() {
   GCharPtr directory{g_path_get_dirname(path.c_str())};
   GError* error = nullptr;
   if (g_mkdir_with_parents(directory.get(), 0700) != 0) {
-    return std::string("Could not create ") + directory.get() + ": " + g_strerror(errno);
+    const int failure = errno;
+    // TRANSLATORS: the first %s is a folder, the second the system's reason.
+    const GCharPtr message{g_strdup_printf(_("Could not create %s: %s"), directory.get(), g_strerror(failure))};
+    return std::string(message.get());
   }
   // Written to a temporary file, flushed to the disk and renamed, so a half-written entry never exists, not even
   // after a power cut.

@@ -9,6 +9,7 @@
 
 #include "desktop/dbus_launcher_entry.h"
 #include "desktop/sandbox_probe.h"
+#include "desktop/spelling_dictionaries.h"
 #include "desktop/system_watch.h"
 #include "desktop/tray_host_watch.h"
 #include "gtk/ayatana_status_item.h"
@@ -17,6 +18,8 @@
 #include "gtk/x11_hot_key.h"
 #include "handles/glib_handle.h"
 #include "shell/hot_key_notice.h"
+#include "startup/web_inspector.h"
+#include "web/spell_checking.h"
 
 namespace tidewick::gtk {
 namespace {
@@ -113,7 +116,12 @@ void GtkDesktop::installMainMenu(const std::vector<MainMenu>& menus, Application
 std::unique_ptr<WebView> GtkDesktop::makeWebView(WebViewDelegate& delegate) {
   // Decided here, in the first instance only, as the one web view is made: a second launch that hands its request
   // over prints nothing.
-  return std::make_unique<GtkWebView>(engine.compositing, sandboxTrial.decide(), delegate);
+  WebViewSetup setup{engine.compositing, sandboxTrial.decide(), {}, false};
+  setup.spellingLanguages =
+      spellCheckingLanguages(desktop::sessionLanguageNames(), desktop::installedSpellingDictionaries());
+  const char* inspector = g_getenv(std::string(kWebInspectorSwitch).c_str());
+  setup.webInspector = webInspectorWanted(inspector ? std::optional<std::string>(inspector) : std::nullopt);
+  return std::make_unique<GtkWebView>(setup, delegate);
 }
 
 std::unique_ptr<Window> GtkDesktop::createWindow(const WindowSettings& settings, WebView& content,

@@ -76,7 +76,7 @@ PermissionKind permissionKind(WebKitPermissionRequest* request) {
 
 }  // namespace
 
-GtkWebView::GtkWebView(Compositing compositing, bool sandboxed, WebViewDelegate& delegate) : delegate(delegate) {
+GtkWebView::GtkWebView(const WebViewSetup& setup, WebViewDelegate& delegate) : delegate(delegate) {
   // Cookies and site data persist under the XDG directories, so the user stays signed in across launches.
   const std::string dataDirectory = userDirectory(g_get_user_data_dir());
   const std::string cacheDirectory = userDirectory(g_get_user_cache_dir());
@@ -92,10 +92,18 @@ GtkWebView::GtkWebView(Compositing compositing, bool sandboxed, WebViewDelegate&
   // Before the first web process starts (at the first load). Nothing is added to what WebKit binds into the
   // sandbox: files the user picks for an upload reach the page through WebKit's own file chooser request, downloads
   // and cookies are written by the network process, which runs outside it, and the snapshot by this process.
-  webkit_web_context_set_sandbox_enabled(context.get(), sandboxed);
+  webkit_web_context_set_sandbox_enabled(context.get(), setup.sandboxed);
+  // Checking as the user types, in the languages given, set before the first page: WebKit picks none by itself,
+  // and with none set nothing is underlined.
+  webkit_web_context_set_spell_checking_enabled(context.get(), TRUE);
+  std::vector<const gchar*> languages;
+  for (const std::string& language : setup.spellingLanguages) languages.push_back(language.c_str());
+  languages.push_back(nullptr);
+  webkit_web_context_set_spell_checking_languages(context.get(), languages.data());
 
   ObjectPtr<WebKitSettings> settings{webkit_settings_new()};
-  webkit_settings_set_enable_developer_extras(settings.get(), TRUE);
+  // "Inspect Element" in the context menu only for whoever asked for it.
+  webkit_settings_set_enable_developer_extras(settings.get(), setup.webInspector);
   webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
   const std::string userAgent = userAgentWith(webkit_settings_get_user_agent(settings.get()));
   webkit_settings_set_user_agent(settings.get(), userAgent.c_str());
@@ -103,7 +111,7 @@ GtkWebView::GtkWebView(Compositing compositing, bool sandboxed, WebViewDelegate&
   // javascript-can-open-windows-automatically stays off: a script opens a window only from a click, so a frame
   // cannot flood the desktop with pop-ups.
   webkit_settings_set_enable_media_stream(settings.get(), TRUE);
-  if (compositing == Compositing::Off) {
+  if (setup.compositing == Compositing::Off) {
     webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
   ObjectPtr<WebKitWebsitePolicies> policies{

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ports.h"
 #include "handles/glib_handle.h"
@@ -14,11 +15,21 @@
 
 namespace tidewick::gtk {
 
+/// What the web view is made with, settled once before its first page.
+struct WebViewSetup {
+  Compositing compositing = Compositing::EngineDefault;
+  /// Its web processes run in WebKit's bubblewrap sandbox.
+  bool sandboxed = false;
+  /// The dictionaries text fields are checked in as the user types (spellCheckingLanguages).
+  std::vector<std::string> spellingLanguages;
+  /// The context menu offers the web inspector ("Inspect Element").
+  bool webInspector = false;
+};
+
 class GtkWebView : public WebView {
  public:
-  /// The view's decisions, dialogs and loads go to `delegate`. With `sandboxed`, its web processes run in WebKit's
-  /// bubblewrap sandbox.
-  GtkWebView(Compositing compositing, bool sandboxed, WebViewDelegate& delegate);
+  /// The view's decisions, dialogs and loads go to `delegate`.
+  GtkWebView(const WebViewSetup& setup, WebViewDelegate& delegate);
   ~GtkWebView() override;
   GtkWebView(const GtkWebView&) = delete;
   GtkWebView& operator=(const GtkWebView&) = delete;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shell/hot_key_setting.h"
+#include "text/translation.h"
 
 namespace tidewick::gtk {
 namespace {
@@ -13,7 +14,8 @@ class HotKeyChooser {
   HotKeyChooser(GtkWindow* parent, const std::string& current, std::function<void(std::optional<std::string>)> chosen)
       : chosen(std::move(chosen)) {
     window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    gtk_window_set_title(window, "Keyboard Shortcut");
+    // TRANSLATORS: the title of the window where the hot key is chosen.
+    gtk_window_set_title(window, _("Keyboard Shortcut"));
     gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_window_set_resizable(window, FALSE);
     if (parent && gtk_widget_get_visible(GTK_WIDGET(parent))) {
@@ -26,29 +28,30 @@ class HotKeyChooser {
     gtk_container_set_border_width(GTK_CONTAINER(content), 18);
     gtk_container_add(GTK_CONTAINER(window), content);
 
-    GtkWidget* heading = gtk_label_new("Show and hide Tidewick with");
+    GtkWidget* heading = gtk_label_new(_("Show and hide Tidewick with"));
     gtk_label_set_xalign(GTK_LABEL(heading), 0);
     gtk_box_pack_start(GTK_BOX(content), heading, FALSE, FALSE, 0);
 
     GtkWidget* shortcut = gtk_shortcut_label_new(current.c_str());
-    gtk_shortcut_label_set_disabled_text(GTK_SHORTCUT_LABEL(shortcut), "No hot key");
+    gtk_shortcut_label_set_disabled_text(GTK_SHORTCUT_LABEL(shortcut), _("No hot key"));
     gtk_widget_set_halign(shortcut, GTK_ALIGN_START);
     gtk_box_pack_start(GTK_BOX(content), shortcut, FALSE, FALSE, 0);
-    const std::string currentName = current.empty() ? "No hot key" : hotKeyLabel(readAccelerator(current));
-    atk_object_set_name(gtk_widget_get_accessible(shortcut), ("Current hot key: " + currentName).c_str());
+    const std::string currentName = current.empty() ? _("No hot key") : hotKeyLabel(readAccelerator(current));
+    // TRANSLATORS: read by screen readers; %s is the hot key, "Alt+Space", or "No hot key".
+    atk_object_set_name(gtk_widget_get_accessible(shortcut), fillIn(_("Current hot key: %s"), currentName).c_str());
 
     // The field only takes keys: what is typed is never text.
     field = gtk_entry_new();
     gtk_editable_set_editable(GTK_EDITABLE(field), FALSE);
-    gtk_entry_set_placeholder_text(GTK_ENTRY(field), "Press the new combination");
+    gtk_entry_set_placeholder_text(GTK_ENTRY(field), _("Press the new combination"));
     gtk_entry_set_width_chars(GTK_ENTRY(field), 36);
     AtkObject* fieldAccessible = gtk_widget_get_accessible(field);
-    atk_object_set_name(fieldAccessible, "New hot key");
+    atk_object_set_name(fieldAccessible, _("New hot key"));
     atk_object_set_description(fieldAccessible,
-                               "Press the new key combination. Escape cancels, Backspace leaves no hot key.");
+                               _("Press the new key combination. Escape cancels, Backspace leaves no hot key."));
     gtk_box_pack_start(GTK_BOX(content), field, FALSE, FALSE, 0);
 
-    GtkWidget* hint = gtk_label_new("Escape cancels. Backspace leaves no hot key.");
+    GtkWidget* hint = gtk_label_new(_("Escape cancels. Backspace leaves no hot key."));
     gtk_label_set_xalign(GTK_LABEL(hint), 0);
     gtk_style_context_add_class(gtk_widget_get_style_context(hint), GTK_STYLE_CLASS_DIM_LABEL);
     gtk_box_pack_start(GTK_BOX(content), hint, FALSE, FALSE, 0);
@@ -62,7 +65,7 @@ class HotKeyChooser {
 
     GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
     gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
-    GtkWidget* cancel = gtk_button_new_with_mnemonic("_Cancel");
+    GtkWidget* cancel = gtk_button_new_with_mnemonic(_("_Cancel"));
     gtk_container_add(GTK_CONTAINER(buttons), cancel);
     gtk_box_pack_start(GTK_BOX(content), buttons, FALSE, FALSE, 0);
 
@@ -92,7 +95,7 @@ class HotKeyChooser {
       case ChooserStep::Cancel: self->finish(std::nullopt); return TRUE;
       case ChooserStep::Clear: self->finish(std::string()); return TRUE;
       case ChooserStep::Refuse:
-        gtk_label_set_text(GTK_LABEL(self->refusal), std::string(kRefusedCombinationText).c_str());
+        gtk_label_set_text(GTK_LABEL(self->refusal), refusedCombinationText().c_str());
         return TRUE;
       case ChooserStep::Accept: self->finish(answer.accelerator); return TRUE;
     }

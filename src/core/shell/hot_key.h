@@ -17,7 +17,8 @@ enum class HotKeySource { None, X11Grab, Portal };
 HotKeySource hotKeySource(DisplayKind display, bool x11GrabFailed, std::optional<unsigned> portalVersion);
 
 inline constexpr std::string_view kPortalShortcutId = "toggle-window";
-inline constexpr std::string_view kPortalShortcutDescription = "Show or hide Tidewick";
+/// What the portal shows the user for the shortcut, in the user's language.
+std::string portalShortcutDescription();
 
 /// The time stamp to bring the window forward with for a portal activation at `timestamp` (the compositor's
 /// milliseconds). An X11 server keeps a clock of its own, so there it is 0: "now" by the server's clock.

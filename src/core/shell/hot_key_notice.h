@@ -57,6 +57,6 @@ HotKeyNoticeText hotKeyNoticeText(std::string_view label, HotKeyOutcome outcome)
 std::string hotKeyNoticeLine(const HotKeyNoticeText& text);
 
 /// The notice's button, which opens the hot key chooser.
-inline constexpr std::string_view kChooseKeyButton = "Choose a Key…";
+std::string chooseKeyButtonText();
 
 }  // namespace tidewick

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "text/translation.h"
+
 namespace tidewick {
 namespace {
 
@@ -139,6 +141,10 @@ std::string portalTrigger(const KeyCombination& combination) {
   if (combination.shift) trigger += "SHIFT+";
   if (combination.super) trigger += "LOGO+";
   return trigger + combination.key;
+}
+
+std::string refusedCombinationText() {
+  return _("Hold Ctrl, Alt or Super with the key: without one, the key would be taken from every program.");
 }
 
 ChooserAnswer chooserAnswer(const KeyCombination& pressed) {

@@ -76,7 +76,6 @@ struct ChooserAnswer {
 ChooserAnswer chooserAnswer(const KeyCombination& pressed);
 
 /// Why a combination was refused, for the chooser to show.
-inline constexpr std::string_view kRefusedCombinationText =
-    "Hold Ctrl, Alt or Super with the key: without one, the key would be taken from every program.";
+std::string refusedCombinationText();
 
 }  // namespace tidewick
