@@ -1,7 +1,6 @@
 #include "gtk/gtk_desktop.h"
 
 #include <gdk/gdkwayland.h>
-#include <gdk/gdkx.h>
 #include <gtk/gtkx.h>
 
 #include <cstdio>
@@ -67,6 +66,13 @@ bool notificationServerRuns(GDBusConnection* bus) {
          nameIsActivatable(bus, "org.freedesktop.Notifications");
 }
 
+DisplayKind openedDisplayKind() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display && GDK_IS_X11_DISPLAY(display)) return DisplayKind::X11;
+  if (display && GDK_IS_WAYLAND_DISPLAY(display)) return DisplayKind::Wayland;
+  return DisplayKind::Other;
+}
+
 }  // namespace
 
 GtkDesktop::GtkDesktop(GtkApplication* application, desktop::EngineEnvironment engine,
@@ -116,12 +122,19 @@ void GtkDesktop::installMainMenu(const std::vector<MainMenu>& menus, Application
 std::unique_ptr<WebView> GtkDesktop::makeWebView(WebViewDelegate& delegate) {
   // Decided here, in the first instance only, as the one web view is made: a second launch that hands its request
   // over prints nothing.
-  WebViewSetup setup{engine.compositing, sandboxTrial.decide(), {}, false};
+  WebViewSetup setup{engine.compositing, sandboxTrial.decide(openedDisplayKind()), {}, false};
   setup.spellingLanguages =
       spellCheckingLanguages(desktop::sessionLanguageNames(), desktop::installedSpellingDictionaries());
   const char* inspector = g_getenv(std::string(kWebInspectorSwitch).c_str());
   setup.webInspector = webInspectorWanted(inspector ? std::optional<std::string>(inspector) : std::nullopt);
-  return std::make_unique<GtkWebView>(setup, delegate);
+  return std::make_unique<GtkWebView>(setup, delegate, notifications());
+}
+
+desktop::ApplicationNotifications& GtkDesktop::notifications() {
+  if (!applicationNotifications) {
+    applicationNotifications = std::make_unique<desktop::ApplicationNotifications>(G_APPLICATION(application));
+  }
+  return *applicationNotifications;
 }
 
 std::unique_ptr<Window> GtkDesktop::createWindow(const WindowSettings& settings, WebView& content,
@@ -193,6 +206,14 @@ void GtkDesktop::openUrl(const std::string& url) {
   // The engine's switches were meant for this program's own web view, not for the user's browser.
   const ObjectPtr<GAppLaunchContext> context{g_app_launch_context_new()};
   for (const std::string& name : engine.switchesSet) g_app_launch_context_unsetenv(context.get(), name.c_str());
+  // The display's names chosen for the sandbox too.
+  for (const auto& [name, value] : sandboxTrial.originalDisplayEnvironment()) {
+    if (value) {
+      g_app_launch_context_setenv(context.get(), name.c_str(), value->c_str());
+    } else {
+      g_app_launch_context_unsetenv(context.get(), name.c_str());
+    }
+  }
   // Whether a handler took it is not looked at: the page stays either way.
   g_app_info_launch_default_for_uri_async(url.c_str(), context.get(), nullptr, nullptr, nullptr);
 }

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <libsoup/soup.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -74,9 +75,16 @@ PermissionKind permissionKind(WebKitPermissionRequest* request) {
   return PermissionKind::Other;
 }
 
+// One application notification per page notification, whose id the engine keeps for its lifetime.
+std::string notificationId(WebKitNotification* notification) {
+  return "page-" + std::to_string(webkit_notification_get_id(notification));
+}
+
 }  // namespace
 
-GtkWebView::GtkWebView(const WebViewSetup& setup, WebViewDelegate& delegate) : delegate(delegate) {
+GtkWebView::GtkWebView(const WebViewSetup& setup, WebViewDelegate& delegate,
+                       desktop::ApplicationNotifications& notifications)
+    : delegate(delegate), notifications(notifications) {
   // Cookies and site data persist under the XDG directories, so the user stays signed in across launches.
   const std::string dataDirectory = userDirectory(g_get_user_data_dir());
   const std::string cacheDirectory = userDirectory(g_get_user_cache_dir());
@@ -326,13 +334,27 @@ void GtkWebView::onInitializeNotificationPermissions(WebKitWebContext* context, 
   g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
 }
 
-// The engine shows the notification through the desktop's notification server (FALSE: not handled here); its
-// default action comes back as "clicked".
+// Shown through the application (TRUE: handled here), not by the engine: the engine's own notification code, in
+// this process, prints criticals on a notification server's answers of the wrong shape, where GLib drops them. A
+// click goes back to the engine, which tells the page and emits "clicked".
 gboolean GtkWebView::onShowNotification(WebKitWebView*, WebKitNotification* notification, gpointer self) {
+  auto* web = static_cast<GtkWebView*>(self);
   // The engine shows the same notification again when the page replaces it; it is followed once.
   g_signal_handlers_disconnect_by_func(notification, reinterpret_cast<gpointer>(onNotificationClicked), self);
+  g_signal_handlers_disconnect_by_func(notification, reinterpret_cast<gpointer>(onNotificationClosed), self);
   g_signal_connect(notification, "clicked", G_CALLBACK(onNotificationClicked), self);
-  return FALSE;
+  g_signal_connect(notification, "closed", G_CALLBACK(onNotificationClosed), self);
+  const char* title = webkit_notification_get_title(notification);
+  const char* body = webkit_notification_get_body(notification);
+  const std::shared_ptr<WebKitNotification> kept(WEBKIT_NOTIFICATION(g_object_ref(notification)), g_object_unref);
+  web->notifications.show(notificationId(notification), title ? title : "", body ? body : "",
+                          [kept] { webkit_notification_clicked(kept.get()); });
+  return TRUE;
+}
+
+// The page closed it, or the engine did for the page.
+void GtkWebView::onNotificationClosed(WebKitNotification* notification, gpointer self) {
+  static_cast<GtkWebView*>(self)->notifications.withdraw(notificationId(notification));
 }
 
 void GtkWebView::onNotificationClicked(WebKitNotification*, gpointer self) {

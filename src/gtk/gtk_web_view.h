@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ports.h"
+#include "desktop/application_notifications.h"
 #include "handles/glib_handle.h"
 #include "startup/rendering_mode.h"
 #include "web/main_frame_loads.h"
@@ -28,8 +29,9 @@ struct WebViewSetup {
 
 class GtkWebView : public WebView {
  public:
-  /// The view's decisions, dialogs and loads go to `delegate`.
-  GtkWebView(const WebViewSetup& setup, WebViewDelegate& delegate);
+  /// The view's decisions, dialogs and loads go to `delegate`; the pages' notifications are shown through
+  /// `notifications`.
+  GtkWebView(const WebViewSetup& setup, WebViewDelegate& delegate, desktop::ApplicationNotifications& notifications);
   ~GtkWebView() override;
   GtkWebView(const GtkWebView&) = delete;
   GtkWebView& operator=(const GtkWebView&) = delete;
@@ -60,6 +62,7 @@ class GtkWebView : public WebView {
   static void onInitializeNotificationPermissions(WebKitWebContext*, gpointer self);
   static gboolean onShowNotification(WebKitWebView*, WebKitNotification*, gpointer self);
   static void onNotificationClicked(WebKitNotification*, gpointer self);
+  static void onNotificationClosed(WebKitNotification*, gpointer self);
   static gboolean onDecideDestination(WebKitDownload*, gchar* suggestedName, gpointer self);
 
   // Judges an address as a page for the main frame.
@@ -67,6 +70,7 @@ class GtkWebView : public WebView {
 
   ObjectPtr<WebKitWebView> view;
   WebViewDelegate& delegate;
+  desktop::ApplicationNotifications& notifications;
   MainFrameLoads loads;
 };
 
