@@ -135,7 +135,7 @@ void BM_StatusMenuBuild(benchmark::State& state) {
   feed->tasks.resize(count);
   const std::optional<std::string> today = feed->today;
   for (auto _ : state) {
-    auto menu = buildStatusMenu(feed->tasks, today, false);
+    auto menu = buildStatusMenu(feed->tasks, today, false, "Alt+Space");
     benchmark::DoNotOptimize(menu);
   }
   state.counters["tasks"] = static_cast<double>(feed->tasks.size());

@@ -60,6 +60,8 @@ class AppDelegate final : public ApplicationDelegate,
   /// The application was started again while running: bring the window back. Always true.
   bool applicationShouldHandleReopen();
   bool launched() const { return web != nullptr; }
+  /// Launch leaves the window hidden (a start at login): the first activation shows it, with its page loaded.
+  void startHidden() { hiddenAtLaunch = true; }
 
   // Window delegate: closing only hides. Always false.
   bool windowShouldClose() override;
@@ -124,6 +126,8 @@ class AppDelegate final : public ApplicationDelegate,
   void goTask(const std::optional<Task>& carriedTask);
   void doneTask(const std::optional<Task>& carriedTask);
   void toggleLogin();
+  /// The hot key chooser, or the desktop's own dialog where the desktop decides the key.
+  void chooseHotKey();
   void reload();
   void goBack();
   void zoomIn();
@@ -163,7 +167,14 @@ class AppDelegate final : public ApplicationDelegate,
   void placeStatusMenu();
   void drawTasksMenu();
   void exportLauncherEntry();
+  /// Reads the hot key setting; true when the key differs from the one read before.
+  bool readHotKey();
+  /// Asks the desktop for the key read last; the old one is let go first.
   void registerHotKey();
+  /// The setting changed: the new key is asked for at once, and the texts that name it follow.
+  void hotKeyChanged();
+  /// Whether the key was had is known: the user is told once when it was not.
+  void hotKeyOutcome(const std::string& accelerator, HotKeyOutcome outcome);
   /// `fromLargeAnswer`: the list came from an answer whose memory is worth giving back (isLargeAnswer).
   void publish(TaskFeed feed, bool fromLargeAnswer);
   /// The number of tasks shown: those published, none before the first list.
@@ -192,7 +203,12 @@ class AppDelegate final : public ApplicationDelegate,
   DrawnMenu tasksMenuDrawn;
   LauncherBadge launcherBadge;
   std::unique_ptr<LauncherEntry> launcherEntry;
-  std::unique_ptr<Registration> hotKey;
+  std::unique_ptr<HotKey> hotKey;
+  std::unique_ptr<Registration> hotKeyWatch;
+  /// The hot key asked for, in one spelling ("" for none), and its name in texts.
+  std::string hotKeyAccelerator;
+  std::string hotKeyName;
+  bool hiddenAtLaunch = false;
   std::optional<TaskFeed> published;
   bool publishedFromLargeAnswer = false;
   std::unique_ptr<Registration> timer;

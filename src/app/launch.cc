@@ -1,4 +1,4 @@
-// Launch, the window's visibility and the hot key.
+// Launch and the window's visibility.
 #include "app/app_delegate.h"
 
 #include "net/url.h"
@@ -61,7 +61,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   window =
       ports.desktop.createWindow(WindowSettings{"Tidewick", contentSize, std::string(kMainFrameName)}, *web, *this);
   if (const std::optional<double> zoom = restoredZoom(ports.zoomStore.kept())) web->setZoom(*zoom);
-  window->present({});
+  if (!hiddenAtLaunch) window->present({});
   // The rest waits for the first page: on a machine of few cores the tray, the bus names, the key grab and the
   // first refresh would otherwise take time from the engine's processes while they start and load it.
   backgroundWorkDeadline = ports.mainQueue.repeatEvery(kBackgroundWorkDelaySeconds, [this] { startBackgroundWork(); });
@@ -70,6 +70,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 bool AppDelegate::startBackgroundWork() {
   if (!backgroundWorkDeadline) return false;  // not launched yet, or started already
   backgroundWorkDeadline.reset();
+  readHotKey();  // the tray's texts name it
   setUpStatusItem();
   followTrayHost();
   exportLauncherEntry();
@@ -102,10 +103,5 @@ void AppDelegate::toggle(const Activation& by) {
 }
 
 void AppDelegate::buildMenu() { ports.desktop.installMainMenu(mainMenuBar(), *this); }
-
-void AppDelegate::registerHotKey() {
-  // Presses are handled on a later pass of the main loop, after the key event itself.
-  hotKey = ports.desktop.registerHotKey([this](Activation by) { ports.mainQueue.post([this, by] { toggle(by); }); });
-}
 
 }  // namespace tidewick

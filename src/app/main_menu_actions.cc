@@ -16,6 +16,7 @@ void setZoom(WebView& web, ZoomStore& store, double zoom) {
 void AppDelegate::perform(MainMenuAction action) {
   switch (action) {
     case MainMenuAction::About: ports.dialogs.aboutPanel(); return;
+    case MainMenuAction::ChooseHotKey: chooseHotKey(); return;
     case MainMenuAction::Hide: window->hideApplication(); return;
     case MainMenuAction::Quit: ports.desktop.quit(); return;
     case MainMenuAction::Undo: web->editingCommand(EditCommand::Undo); return;

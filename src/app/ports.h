@@ -11,6 +11,7 @@
 
 #include "app/delegates.h"
 #include "net/http.h"
+#include "shell/hot_key_notice.h"
 #include "shell/main_menu.h"
 #include "shell/window_geometry.h"
 #include "tasks/cookie_header.h"
@@ -137,6 +138,30 @@ class Registration {
   virtual ~Registration() = default;
 };
 
+/// The global hot key, held while this is.
+class HotKey : public Registration {
+ public:
+  /// Opens the desktop's own dialog for changing the key, where the desktop decides it (the GlobalShortcuts portal
+  /// from its version 2 on). False where there is no such dialog: the program's own chooser serves then.
+  virtual bool configure() = 0;
+};
+
+/// The hot key the user chose (GSettings on Linux), and what the user was told about it, kept between runs.
+class HotKeySettings {
+ public:
+  virtual ~HotKeySettings() = default;
+  /// The setting: an accelerator in GTK's syntax, "" for no hot key; the default where the setting cannot be read.
+  virtual std::string hotKey() = 0;
+  /// Changes the setting; the watch reports it as it reports any change.
+  virtual void setHotKey(const std::string& accelerator) = 0;
+  /// Calls `changed` on the main thread after every change of the setting (by the program or from outside), for
+  /// as long as the answer is held.
+  virtual std::unique_ptr<Registration> watchHotKey(std::function<void()> changed) = 0;
+  /// What the user was last told could not be had; nothing when nothing was, or it was forgotten.
+  virtual std::optional<HotKeyNotice> toldAbout() = 0;
+  virtual void keepToldAbout(const std::optional<HotKeyNotice>& notice) = 0;
+};
+
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
@@ -193,6 +218,10 @@ class Dialogs {
   /// with the local path, or nothing when the user cancelled.
   virtual void chooseSaveLocation(const std::string& suggestedName,
                                   std::function<void(std::optional<std::string>)> chosen) = 0;
+  /// The hot key chooser, modeless, showing `current` (an accelerator, "" for none); `chosen` runs once with the
+  /// new accelerator ("" for no hot key), or nothing when the user cancelled. Asked again while it is open, it comes
+  /// forward and the first `chosen` stands.
+  virtual void chooseHotKey(const std::string& current, std::function<void(std::optional<std::string>)> chosen) = 0;
   /// An application-modal alert with a message and an informative text, and one button.
   virtual void failureAlert(const std::string& message, const std::string& informative) = 0;
   virtual void aboutPanel() = 0;
@@ -218,10 +247,19 @@ class Desktop {
   virtual std::unique_ptr<TasksMenu> createTasksMenu(TasksMenuDelegate& delegate) = 0;
   /// Puts the application's launcher entry on the session bus answering with `initial`; nothing without a bus.
   virtual std::unique_ptr<LauncherEntry> exportLauncherEntry(const LauncherCount& initial) = 0;
-  /// Asks for the global hot key; while the answer is held, `pressed` runs on the main thread for each press with
-  /// what the press carried. Whether the key is had may be known only later (another program may hold it, a
-  /// desktop may decline), and is not told: there is nothing the controller would do differently.
-  virtual std::unique_ptr<Registration> registerHotKey(std::function<void(Activation)> pressed) = 0;
+  /// Asks for the global hot key `accelerator` (GTK's syntax); while the answer is held, `pressed` runs on the main
+  /// thread for each press with what the press carried. `outcome` runs once on the main thread when it is known
+  /// whether the key is had (at once for an X11 grab, later where the desktop is asked), never after the answer is
+  /// dropped.
+  virtual std::unique_ptr<HotKey> registerHotKey(const std::string& accelerator,
+                                                 std::function<void(Activation)> pressed,
+                                                 std::function<void(HotKeyOutcome)> outcome) = 0;
+  /// The desktop the program runs on, as far as a hot key goes: a key taken on one may be free on another.
+  virtual std::string desktopName() = 0;
+  /// A desktop notification with `title`, `body` and one button `button` that performs `action`; where no
+  /// notification server runs, one line on standard error says the same.
+  virtual void notify(const std::string& title, const std::string& body, const std::string& button,
+                      MainMenuAction action) = 0;
   /// Watches sleep and the network for as long as the answer is held; events reach `delegate` on the main thread,
   /// the network's availability first while this call runs. Where the desktop has no logind or no bus, those
   /// events just never come.
@@ -241,6 +279,7 @@ struct Ports {
   Worker& worker;
   Memory& memory;
   ZoomStore& zoomStore;
+  HotKeySettings& hotKeySettings;
 };
 
 }  // namespace tidewick

@@ -95,6 +95,7 @@ TEST_F(ControllerTest, MainMenuItemsTheirKeysAndWhatTheyDo) {
   const auto separator = [](const char* menu) { return Row{menu, "-", A::About, {}, ""}; };
   const Row rows[] = {
       {"Tidewick", "About Tidewick", A::About, {}, "dialog.about"},
+      {"Tidewick", "Keyboard Shortcut…", A::ChooseHotKey, {}, "dialog.hotkey <Alt>space"},
       separator("Tidewick"),
       {"Tidewick", "Hide Tidewick", A::Hide, {"<Primary>h"}, "window.hideApplication"},
       {"Tidewick", "Quit Tidewick", A::Quit, {"<Primary>q"}, "desktop.quit"},

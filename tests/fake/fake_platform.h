@@ -323,12 +323,63 @@ class FakeDialogs : public Dialogs {
     log.push_back("dialog.failure " + message + " | " + informative);
   }
   void aboutPanel() override { log.push_back("dialog.about"); }
+  void chooseHotKey(const std::string& current, std::function<void(std::optional<std::string>)> chosen) override {
+    log.push_back("dialog.hotkey " + current);
+    hotKeyChoices.push_back(std::move(chosen));
+  }
 
   Log& log;
   bool confirmAnswer = true;
   std::optional<std::string> promptAnswer;
   std::vector<std::function<void(std::optional<std::vector<std::string>>)>> fileChoices;
   std::vector<std::function<void(std::optional<std::string>)>> saveChoices;
+  std::vector<std::function<void(std::optional<std::string>)>> hotKeyChoices;
+};
+
+/// The hot key setting in memory; a change reaches the watch at once, as GSettings' signal would.
+class FakeHotKeySettings : public HotKeySettings {
+ public:
+  explicit FakeHotKeySettings(Log& log) : log(log) {}
+  std::string hotKey() override { return value; }
+  void setHotKey(const std::string& accelerator) override {
+    log.push_back("settings.hotkey " + accelerator);
+    change(accelerator);
+  }
+  std::unique_ptr<Registration> watchHotKey(std::function<void()> changed) override {
+    watch = std::move(changed);
+    return std::make_unique<FakeRegistration>([this] { watch = nullptr; });
+  }
+  std::optional<HotKeyNotice> toldAbout() override { return told; }
+  void keepToldAbout(const std::optional<HotKeyNotice>& notice) override { told = notice; }
+
+  /// The setting changed, by the program or from outside.
+  void change(const std::string& accelerator) {
+    value = accelerator;
+    if (watch) watch();
+  }
+
+  Log& log;
+  std::string value = "<Alt>space";
+  std::optional<HotKeyNotice> told;
+  std::function<void()> watch;
+};
+
+/// The hot key as the desktop holds it: asked for with an accelerator, pressed by the test, its outcome told when
+/// the test says.
+class FakeHotKey : public HotKey {
+ public:
+  FakeHotKey(std::function<void()> dropped, bool configurable, Log& log)
+      : dropped(std::move(dropped)), configurable(configurable), log(log) {}
+  ~FakeHotKey() override { dropped(); }
+  bool configure() override {
+    if (configurable) log.push_back("hotkey.configure");
+    return configurable;
+  }
+
+ private:
+  std::function<void()> dropped;
+  bool configurable;
+  Log& log;
 };
 
 class FakeDesktop : public Desktop {
@@ -379,11 +430,27 @@ class FakeDesktop : public Desktop {
     launcherEntry = entry.get();
     return entry;
   }
-  // Where the hot key cannot be had, the registration stands but no press ever comes.
-  std::unique_ptr<Registration> registerHotKey(std::function<void(Activation)> pressed) override {
+  // Where the hot key cannot be had, the registration stands but no press ever comes. The outcome is told at once
+  // when `hotKeyOutcomeAtOnce` says so, otherwise when the test calls hotKeyOutcome.
+  std::unique_ptr<HotKey> registerHotKey(const std::string& accelerator, std::function<void(Activation)> pressed,
+                                         std::function<void(HotKeyOutcome)> outcome) override {
     log.push_back("hotkey.register");
+    hotKeyAccelerator = accelerator;
     if (hotKeyAvailable) hotKeyPressed = std::move(pressed);
-    return std::make_unique<FakeRegistration>([this] { hotKeyPressed = nullptr; });
+    hotKeyOutcome = std::move(outcome);
+    if (hotKeyOutcomeAtOnce) hotKeyOutcome(*hotKeyOutcomeAtOnce);
+    return std::make_unique<FakeHotKey>(
+        [this] {
+          hotKeyPressed = nullptr;
+          hotKeyOutcome = nullptr;
+          hotKeyAccelerator.reset();
+        },
+        hotKeyConfigurable, log);
+  }
+  std::string desktopName() override { return desktop; }
+  void notify(const std::string& title, const std::string& body, const std::string& button,
+              MainMenuAction action) override {
+    log.push_back("desktop.notify " + title + " | " + body + " [" + button + " -> " + actionName(action) + "]");
   }
   // The network's availability at the start of the watch is told at once, as the monitor's value then.
   std::unique_ptr<Registration> watchSleepAndNetwork(SystemDelegate& delegate) override {
@@ -407,6 +474,11 @@ class FakeDesktop : public Desktop {
   FakeTasksMenu* tasksMenu = nullptr;  ///< while the window shows one
   FakeLauncherEntry* launcherEntry = nullptr;
   std::function<void(Activation)> hotKeyPressed;
+  std::function<void(HotKeyOutcome)> hotKeyOutcome;  ///< while the key is held
+  std::optional<std::string> hotKeyAccelerator;      ///< the key held, if any
+  std::optional<HotKeyOutcome> hotKeyOutcomeAtOnce = HotKeyOutcome::Had;
+  bool hotKeyConfigurable = false;
+  std::string desktop = "openbox x11";
   // Whom each part of the desktop was given to speak to.
   ApplicationDelegate* menuCommands = nullptr;
   WebViewDelegate* webDelegate = nullptr;
@@ -428,8 +500,11 @@ struct FakePlatform {
   FakeWorker worker;
   FakeMemory memory;
   FakeZoomStore zoomStore;
+  FakeHotKeySettings hotKeySettings{log};
 
-  Ports ports() { return Ports{desktop, dialogs, mainQueue, http, loginItems, worker, memory, zoomStore}; }
+  Ports ports() {
+    return Ports{desktop, dialogs, mainQueue, http, loginItems, worker, memory, zoomStore, hotKeySettings};
+  }
 };
 
 }  // namespace tidewick::fake
