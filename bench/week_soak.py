@@ -488,6 +488,12 @@ FIELDS = ("hour", "elapsed_s", "pss_kib", "anon_pss_kib", "fds", "threads", "pro
           *(f"{role}_{key}" for key in ("pss_kib", "fds", "threads") for role in ROLES))
 
 
+def read_csv(path):
+    with open(path, newline="") as source:
+        return [{key: float(value) if key == "elapsed_s" else int(value) for key, value in row.items()}
+                for row in csv.DictReader(source)]
+
+
 def write_csv(samples, path):
     with open(path, "w", newline="") as out:
         writer = csv.DictWriter(out, fieldnames=FIELDS)
@@ -519,21 +525,25 @@ def draw_plot(samples, warm_up_hours, day_hours, path):
         print(f"no plot: python3-matplotlib is missing (apt-get install python3-matplotlib)", flush=True)
         return False
     hours = [s["hour"] for s in samples]
-    figure, (memory, counts) = pyplot.subplots(2, 1, figsize=(9, 6.4), sharex=True, dpi=80)
+    figure, (memory, counts) = pyplot.subplots(2, 1, figsize=(11, 6.4), sharex=True, dpi=80)
     for key, label in (("pss_kib", "tree"), ("anon_pss_kib", "tree, anonymous and shared memory"),
                        ("web_pss_kib", "web process"), ("program_pss_kib", "tidewick"),
                        ("network_pss_kib", "network process"), ("other_pss_kib", "sandbox helpers")):
         memory.plot(hours, [s[key] / 1024 for s in samples], label=label, linewidth=1.2)
+    shared = [s for s in samples if s["foreign_webkit"]]
+    if shared:  # the tree's PSS dips there: other programs shared its library pages
+        memory.plot([s["hour"] for s in shared], [s["pss_kib"] / 1024 for s in shared], "x", color="0.3",
+                    label="other WebKit programs ran")
     memory.set_ylabel("PSS, MiB")
     memory.set_ylim(bottom=0)
-    memory.legend(loc="center right", fontsize="small")
-    memory.set_title("tidewick through a simulated week: the process tree at the end of each hour")
+    memory.legend(loc="upper left", bbox_to_anchor=(1.01, 1), fontsize="small")
+    memory.set_title(f"tidewick through {hours[-1]} simulated hours: the process tree at the end of each hour")
     for key, label in (("fds", "descriptors"), ("threads", "threads"), ("processes", "processes")):
         counts.plot(hours, [s[key] for s in samples], label=label, linewidth=1.2, drawstyle="steps-post")
     counts.set_ylabel("count")
     counts.set_ylim(bottom=0)
     counts.set_xlabel(f"simulated hour (a day is {day_hours} hours)")
-    counts.legend(loc="center right", fontsize="small")
+    counts.legend(loc="upper left", bbox_to_anchor=(1.01, 1), fontsize="small")
     for axes in (memory, counts):
         axes.axvspan(0, warm_up_hours, color="0.9", zorder=0)
         axes.grid(True, color="0.85", linewidth=0.5)
@@ -555,7 +565,16 @@ def main():
                         help="least wall time of a simulated hour; what its steps leave is idle (default 20)")
     parser.add_argument("--csv", type=Path, default=Path("week_soak.csv"), help="where the samples go")
     parser.add_argument("--plot", type=Path, help="where the PNG plot goes (default: none)")
+    parser.add_argument("--from-csv", action="store_true",
+                        help="run nothing: judge and plot the samples of an earlier run, read from --csv")
     args = parser.parse_args()
+    if args.from_csv:
+        samples = read_csv(args.csv)
+        if args.plot and draw_plot(samples, args.warm_up_hours, args.day_hours, args.plot):
+            print(f"plot in {args.plot}")
+        lines, ok = judge(samples, args.warm_up_hours)
+        print("\n".join(lines))
+        return 0 if ok else 1
     check(args.day_hours >= 2, "a day needs at least two hours")
     check(args.hours > args.warm_up_hours, "run more hours than the warm-up")
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
