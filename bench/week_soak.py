@@ -379,7 +379,7 @@ class Week:
                 self.style(False)
         self.refresh_changed_list()
         self.tray_menu()
-        getattr(self, self.TURNS[number % len(self.TURNS)])()
+        self.retried(number, getattr(self, self.TURNS[number % len(self.TURNS)]))
         if day_hour == self.args.day_hours // 2:
             self.kill_web_process()
         if day_hour == self.args.day_hours * 3 // 4 and not self.dark:
@@ -388,6 +388,24 @@ class Week:
         rest = self.args.hour_seconds - (time.monotonic() - started)
         if rest > 0:
             time.sleep(rest)
+
+    def retried(self, number, step):
+        """Runs a step that drives the window through the X server, once more after a failure: on a loaded machine
+        a key can reach the window before it has the focus. Each retry is printed and counted; a second failure
+        ends the run."""
+        try:
+            step()
+        except Failure as failure:
+            self.alive(f"hour {number}")
+            print(f"hour {number}: {step.__name__} failed ({failure}); once more", flush=True)
+            self.step("retries")
+            self.key("Escape", "Escape")
+            if self.watcher is None:
+                self.panel_comes()
+            if not self.shown():
+                check(self.session.run_second_instance("--toggle") == 0, "--toggle failed")
+                wait_for("the window to come back", self.shown)
+            step()
 
     def sample(self, number, started):
         wait_for("the window on screen for the sample", self.shown)
