@@ -6,6 +6,9 @@ with fresh HOME and XDG directories, interleaved so that drift in the machine's 
 
   tidewick      the program as built
   bare          the bare window with WebKit's defaults
+  floor         the bare window with tidewick's engine choices (bare_webview --tidewick-engine: its rendering
+                choice and engine switches, made by tidewick's own start-up code, and the sandbox): what the engine
+                itself costs, used as tidewick uses it
   bare-nocomp   the bare window with WEBKIT_DISABLE_COMPOSITING_MODE=1, a reference
   chromium      Chromium --app (only where `chromium` is installed)
 
@@ -13,6 +16,10 @@ with fresh HOME and XDG directories, interleaved so that drift in the machine's 
   CPU        = user + system CPU summed over the program and all its descendants, in [load, load + 30 s]
                and, as idle CPU, in [load + 30 s, load + 60 s]
   memory     = Pss (and Rss, private dirty) and process count of the tree at load + 5 s
+  wake-ups   = times the tree's threads were scheduled in (voluntary and involuntary context switches, counted
+               thread by thread from /proc/<pid>/task/<tid>/status, threads that ended included) per second:
+               shown, in [load + 30 s, load + 60 s]; hidden, over as long again after the window is hidden
+               (tidewick's closed, which hides it; the others' minimised)
 
 On the app's page first; then, as many times as --scroll-runs says, each program's CPU in the window after load on
 a page that scrolls (/conversation: a long conversation, opened at its end, as a chat is); then tidewick alone on a
@@ -58,7 +65,7 @@ LOAD_TIMEOUT = 60.0
 LOAD_NOTE = 'NOTE "onload"'
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 CHROMIUM = shutil.which("chromium")
-ALL_PROGRAMS = ("tidewick", "bare", "bare-nocomp", "chromium")
+ALL_PROGRAMS = ("tidewick", "bare", "floor", "bare-nocomp", "chromium")
 OUTPUT_VARIABLE = "TIDEWICK_BENCH_OUTPUT_FDS"
 
 
@@ -185,23 +192,49 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])
 
 
+def thread_switches(pid):
+    """tid -> voluntary plus involuntary context switches of each thread of one process: how many times each was
+    scheduled in. Threads that have gone are left out."""
+    switches = {}
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return switches
+    for tid in tids:
+        try:
+            status = Path(f"/proc/{pid}/task/{tid}/status").read_text()
+        except OSError:
+            continue
+        switches[int(tid)] = sum(int(line.split()[1]) for line in status.splitlines()
+                                 if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")))
+    return switches
+
+
 class CpuTracker:
-    """CPU of a process tree, including processes that joined it late: the last reading of every pid ever seen
-    in the tree. Sampled often, so a helper that exits between two samples loses at most one interval."""
+    """CPU and wake-ups of a process tree, including processes and threads that joined it late: the last reading
+    of every pid (and thread) ever seen in the tree. Sampled often, so a helper or thread that exits between two
+    samples loses at most one interval."""
 
     def __init__(self, root):
         self.root = root
         self.last = {}
+        self.switches = {}
 
     def sample(self):
         for pid in descendants(self.root):
             ticks = cpu_ticks(pid)
             if ticks is not None:
                 self.last[pid] = max(ticks, self.last.get(pid, 0))
+            for tid, count in thread_switches(pid).items():
+                self.switches[tid] = max(count, self.switches.get(tid, 0))
         return self.total_ms()
 
     def total_ms(self):
         return sum(self.last.values()) * 1000.0 / CLOCK_TICKS
+
+    def wakeups(self):
+        """The tree's threads' context switches so far, all threads ever seen."""
+        return sum(self.switches.values())
 
 
 def loaded(demo_log, offset):
@@ -259,6 +292,8 @@ class Bench:
             return [str(self.tidewick)]
         if program == "bare":
             return [str(self.bare), self.url]
+        if program == "floor":
+            return [str(self.bare), "--tidewick-engine", self.url]
         if program == "bare-nocomp":
             env["WEBKIT_DISABLE_COMPOSITING_MODE"] = "1"
             return [str(self.bare), self.url]
@@ -303,6 +338,7 @@ class Bench:
                 return {"program": program, "startup_ms": (load - started) * 1000.0, "startup_cpu_ms": at_load}
             rows = outside = None
             marks = {}
+            wakes = {}
 
             def wait_until(moment):
                 while time.monotonic() < moment:
@@ -329,6 +365,14 @@ class Bench:
                         outside = bus_started(before, tree, self.session.env["DBUS_SESSION_BUS_ADDRESS"])
                         others = foreign_webkit(tree)
                     marks[mark] = wait_until(load + offset_s)
+                    wakes[mark] = cpu.wakeups()
+                # Then hidden for as long as the idle window.
+                self.hide_program(program, process)
+                hidden = time.monotonic()
+                marks["hidden_from"] = cpu.sample()
+                wakes["hidden_from"] = cpu.wakeups()
+                marks["hidden_to"] = wait_until(hidden + self.window)
+                wakes["hidden_to"] = cpu.wakeups()
         except BaseException:
             tail = log_path.read_text(errors="replace").splitlines()[-20:]
             print(f"--- {program} log ---\n" + "\n".join(tail), file=sys.stderr)
@@ -348,6 +392,9 @@ class Bench:
             "startup_cpu_ms": at_load,
             "cpu_after_ms": marks["after"] - at_load,
             "cpu_idle_ms": marks["idle"] - marks["after"],
+            "cpu_hidden_ms": marks["hidden_to"] - marks["hidden_from"],
+            "wakeups_shown": (wakes["idle"] - wakes["after"]) / self.window,
+            "wakeups_hidden": (wakes["hidden_to"] - wakes["hidden_from"]) / self.window,
             "pss_mib": sum(row["pss"] for row in rows),
             "rss_mib": sum(row["rss"] for row in rows),
             "dirty_mib": sum(row["dirty"] for row in rows),
@@ -357,6 +404,21 @@ class Bench:
             "foreign_webkit": others,
         }
 
+
+    def hide_program(self, program, process):
+        """Hides the program's window as its user would: tidewick's is closed, which hides it; another program's
+        is minimised."""
+        if program == "tidewick":
+            return self.hide_window()
+
+        def shown():
+            return self.session.xdotool("search", "--onlyvisible", "--pid", str(process.pid), check_result=False)
+        windows = shown()
+        if not windows:
+            raise harness.Failure(f"{program}'s window is not on screen")
+        for window in windows:
+            self.session.xdotool("windowminimize", "--sync", window, check_result=False)
+        harness.wait_for(f"{program}'s window to be minimised", lambda: not shown())
 
     def hide_window(self):
         """Closes tidewick's window with Ctrl+W, which hides it, and waits until it is unmapped."""
@@ -373,8 +435,8 @@ class Bench:
 
 # Report
 
-KEYS = ("startup_ms", "startup_cpu_ms", "cpu_after_ms", "cpu_idle_ms", "pss_mib", "rss_mib", "dirty_mib",
-        "processes")
+KEYS = ("startup_ms", "startup_cpu_ms", "cpu_after_ms", "cpu_idle_ms", "cpu_hidden_ms", "wakeups_shown",
+        "wakeups_hidden", "pss_mib", "rss_mib", "dirty_mib", "processes")
 
 
 STARTUP_KEYS = ("startup_ms", "startup_cpu_ms")
@@ -394,6 +456,9 @@ COLUMNS = (  # heading, summary key, format
     ("CPU to load", "startup_cpu_ms", "{:.0f}"),
     ("CPU +30 s", "cpu_after_ms", "{:.0f}"),
     ("idle CPU", "cpu_idle_ms", "{:.0f}"),
+    ("hidden CPU", "cpu_hidden_ms", "{:.0f}"),
+    ("wake/s", "wakeups_shown", "{:.1f}"),
+    ("hidden w/s", "wakeups_hidden", "{:.1f}"),
     ("PSS MiB", "pss_mib", "{:.1f}"),
     ("RSS MiB", "rss_mib", "{:.1f}"),
     ("PrivDirty", "dirty_mib", "{:.1f}"),
@@ -423,7 +488,9 @@ def print_table(results, short, args, loads, scrolling_runs=None, hidden=None):
           f"{args.runs + args.startups} launches of each program ({args.runs} long, {args.startups} ended at load).")
     print(f"CPU +{args.window:.0f} s:"
           f" the tree's CPU in [load, load + {args.window:.0f} s]; idle CPU: in [load + {args.window:.0f} s, "
-          f"load + {2 * args.window:.0f} s].")
+          f"load + {2 * args.window:.0f} s]; hidden CPU: over {args.window:.0f} s after that, the window hidden.")
+    print(f"wake/s: the tree's threads scheduled in per second in the idle window (shown); hidden w/s: in the hidden "
+          f"one.")
     print(f"PSS, RSS, private dirty pages and processes of the tree at load + {MEMORY_AFTER:.0f} s. CPU in ms.")
     widths = [max(9, len(heading) + 2) for heading, *_ in COLUMNS]
     header = f"{'':<14}" + "".join(f"{heading:>{w}}" for (heading, *_), w in zip(COLUMNS, widths))
@@ -485,6 +552,17 @@ def print_goals(sums, results, scrolling=None, hidden=None):
     if hidden:
         goals.append(("busy page: CPU hidden / shown", statistics.median(r["cpu_hidden_ms"] for r in hidden),
                       statistics.median(r["cpu_shown_ms"] for r in hidden), "tidewick shown", 0.05))
+    if "floor" in sums:
+        floor = sums["floor"]
+        floor_scrolling = scrolling.get("floor") if scrolling else None
+        goals += [("against the floor (not goals):", 0, 0, "", None)] + [
+            (f"  {what}", ours[key], floor[key], "floor", None) for what, key in (
+                ("tree PSS at load + 5 s", "pss_mib"), ("private dirty", "dirty_mib"),
+                ("start-up", "startup_ms"), ("CPU in the 30 s after load", "cpu_after_ms"),
+                ("idle CPU", "cpu_idle_ms"), ("hidden CPU", "cpu_hidden_ms"),
+                ("wake-ups/s, shown", "wakeups_shown"), ("wake-ups/s, hidden", "wakeups_hidden"))]
+        if floor_scrolling is not None and "tidewick" in scrolling:
+            goals.append(("  on the page that scrolls", scrolling["tidewick"], floor_scrolling, "floor", None))
     # PSS shrinks while other programs map the same libraries: the same ratio over the runs that ran alone.
     ours_alone, bare_alone = alone_pss(results["tidewick"]), alone_pss(results["bare"])
     if ours_alone and bare_alone:
@@ -492,6 +570,9 @@ def print_goals(sums, results, scrolling=None, hidden=None):
     print()
     print(f"{'goal':<36}{'against':<16}{'ratio':>8}{'target':>10}  met")
     for what, value, reference, name, limit in goals:
+        if not name:
+            print(what)
+            continue
         if reference > 0:
             ratio = value / reference
             shown = f"{ratio:.2f}x"
@@ -518,7 +599,9 @@ def print_run(result, detail, note=""):
         extras += f"  [{result['foreign_webkit']} other WebKit processes running]"
     print(f"{result['program']:<12}start-up {result['startup_ms']:5.0f} ms  CPU to load {result['startup_cpu_ms']:5.0f}"
           f"  +30 s {result['cpu_after_ms']:6.0f}  idle {result['cpu_idle_ms']:5.0f} ms  PSS {result['pss_mib']:6.1f}"
-          f"  PrivDirty {result['dirty_mib']:6.1f} MiB  {result['processes']} procs  load {load_average()}"
+          f"  PrivDirty {result['dirty_mib']:6.1f} MiB  {result['processes']} procs  hidden "
+          f"{result['cpu_hidden_ms']:5.0f} ms  wake-ups {result['wakeups_shown']:5.1f}/s shown, "
+          f"{result['wakeups_hidden']:5.1f}/s hidden  load {load_average()}"
           f"{extras}{note}", flush=True)
     if detail:
         for row, tag in [(row, "") for row in result["rows"]] + [(row, "  (started on the bus)") for row in outside]:

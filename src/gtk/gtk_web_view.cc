@@ -115,7 +115,10 @@ GtkWebView::GtkWebView(const WebViewSetup& setup, WebViewDelegate& delegate,
   webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
   const std::string userAgent = userAgentWith(webkit_settings_get_user_agent(settings.get()));
   webkit_settings_set_user_agent(settings.get(), userAgent.c_str());
-  webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), TRUE);
+  // No back-forward swipe: with it, WebKit keeps a picture of the view in this process for every history entry the
+  // page leaves (4.7 MiB for a 1360x900 window), up to 400 MiB in all, and a service whose pages move by history
+  // entries gets there within a week of use. Back stays in the View menu.
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
   // javascript-can-open-windows-automatically stays off: a script opens a window only from a click, so a frame
   // cannot flood the desktop with pop-ups.
   webkit_settings_set_enable_media_stream(settings.get(), TRUE);
