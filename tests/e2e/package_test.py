@@ -29,9 +29,9 @@ APT = SUDO + ["env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-o", "DPkg::L
 WORK = Path(tempfile.mkdtemp(prefix="tidewick-package-"))
 
 
-def command(*argv, env=None, ok=True, timeout=300):
+def command(*argv, env=None, ok=True, timeout=300, cwd=None):
     result = subprocess.run(list(argv), env=env, capture_output=True, text=True, timeout=timeout,
-                            stdin=subprocess.DEVNULL)
+                            stdin=subprocess.DEVNULL, cwd=cwd)
     if ok and result.returncode != 0:
         raise Failure(f"{' '.join(argv)} failed ({result.returncode}): {(result.stdout + result.stderr)[-3000:]}")
     return result
@@ -78,14 +78,13 @@ def scheme_handler(env):
     return command("xdg-mime", "query", "default", "x-scheme-handler/tidewick", env=env).stdout.strip()
 
 
-def debian_build_environment():
-    """Debian's build flags, as its packaging helpers hand them to CMake: CMake reads no CPPFLAGS, so they join the
-    compiler's flags."""
-    env = dict(os.environ)
-    flags = {name: command("dpkg-buildflags", "--get", name).stdout.strip()
+def debian_build_flags():
+    """Debian's build flags as its packaging helpers hand them to CMake (CMake reads no CPPFLAGS, so they join the
+    compiler's flags), given on the command line so that a tree configured before takes them too. Asked from the
+    source tree's top, as a package build runs, so that the build paths they map away are the source tree's."""
+    flags = {name: command("dpkg-buildflags", "--get", name, cwd=SOURCE).stdout.strip()
              for name in ("CPPFLAGS", "CXXFLAGS", "LDFLAGS")}
-    env.update(CXXFLAGS=f"{flags['CXXFLAGS']} {flags['CPPFLAGS']}", LDFLAGS=flags["LDFLAGS"])
-    return env
+    return [f"-DCMAKE_CXX_FLAGS={flags['CXXFLAGS']} {flags['CPPFLAGS']}", f"-DCMAKE_EXE_LINKER_FLAGS={flags['LDFLAGS']}"]
 
 
 def built_package():
@@ -97,12 +96,11 @@ def built_package():
     debs = sorted(out.glob(f"{PACKAGE}_*.deb"))
     if not debs:
         tree = BUILD / "debian-build"
-        env = debian_build_environment()
         command("cmake", "-S", str(SOURCE), "-B", str(tree), "-G", "Unix Makefiles", "-DCMAKE_BUILD_TYPE=None",
                 "-DCMAKE_INSTALL_PREFIX=/usr", "-DTIDEWICK_BUILD_TESTS=OFF", "-DTIDEWICK_BUILD_BENCH=OFF",
-                f"-DTIDEWICK_URL={cache_entry('TIDEWICK_URL')}", env=env)
+                f"-DTIDEWICK_URL={cache_entry('TIDEWICK_URL')}", *debian_build_flags())
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(os.cpu_count())
-        command("cmake", "--build", str(tree), "--parallel", jobs, env=env, timeout=1500)
+        command("cmake", "--build", str(tree), "--parallel", jobs, timeout=1500)
         command("cpack", "-G", "DEB", "-B", str(out), "--config", str(tree / "CPackConfig.cmake"), timeout=600)
         debs = sorted(out.glob(f"{PACKAGE}_*.deb"))
     check(len(debs) == 1, f"cpack made {debs}")
