@@ -38,4 +38,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tidewick.app/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # TLS for the web view and the task requests comes from GIO's module, which no library links against.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS glib-networking)
+# Spell checking as the user types needs a dictionary: English's where the user's languages have none; those of
+# the languages Tidewick speaks, or any other, where the user wants them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hunspell-en-us)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "hunspell-de-de, hunspell-fr, hunspell-dictionary")
 include(CPack)

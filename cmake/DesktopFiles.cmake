@@ -3,7 +3,8 @@
 
 # The launcher names the program by its full path, which is settled only when installing: cpack installs under
 # /usr while `cmake --install` uses CMAKE_INSTALL_PREFIX or --prefix. The entry is written then, one copy per
-# prefix so that two installs at once do not share a file.
+# prefix so that two installs at once do not share a file, from the template that the build has filled in with
+# the translations (Translations.cmake).
 if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
   set(tidewick_exec_expression "${CMAKE_INSTALL_BINDIR}/tidewick")
 else()
@@ -13,13 +14,12 @@ install(CODE "
   set(TIDEWICK_EXEC \"${tidewick_exec_expression}\")
   string(MD5 prefix_key \"\${CMAKE_INSTALL_PREFIX}\")
   set(entry \"${CMAKE_BINARY_DIR}/desktop-entry/\${prefix_key}/app.tidewick.Tidewick.desktop\")
-  configure_file(\"${PROJECT_SOURCE_DIR}/data/app.tidewick.Tidewick.desktop.in\" \"\${entry}\" @ONLY)
+  configure_file(\"${tidewick_desktop_template}\" \"\${entry}\" @ONLY)
   file(INSTALL \"\${entry}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
 ")
 
-# The newest release is the one being built.
-configure_file(data/app.tidewick.Tidewick.metainfo.xml.in ${CMAKE_BINARY_DIR}/app.tidewick.Tidewick.metainfo.xml @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/app.tidewick.Tidewick.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The newest release is the one being built (Translations.cmake fills it in, with the translations).
+install(FILES ${tidewick_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 set(tidewick_icon ${PROJECT_SOURCE_DIR}/data/app.tidewick.Tidewick.svg)
 install(FILES ${tidewick_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -2,7 +2,8 @@
 """Writes the fuzz targets' seed corpora from the string literals of the test tables.
 
 Usage: seeds.py <source tree> <seed folder>. Each target gets <seed folder>/<target>/, one file per distinct seed.
-The demo service's sample document is added by the seed writer program.
+The demo service's sample document is added by the seed writer program. Every input a fuzzer ever found is kept in
+fuzz/corpus/<target>/ and copied in as well, so that each run starts from every finding.
 """
 import hashlib
 import re
@@ -108,7 +109,8 @@ def main() -> int:
         seeds = cookie_seeds(values) if target == "cookie_header" else values
         folder = out / target
         folder.mkdir(parents=True, exist_ok=True)
-        for seed in seeds:
+        findings = sorted((root / "fuzz" / "corpus" / target).glob("*"))
+        for seed in list(seeds) + [path.read_bytes() for path in findings if path.is_file()]:
             (folder / hashlib.sha1(seed).hexdigest()).write_bytes(seed)
     return 0
 

@@ -7,6 +7,7 @@ packages=(
   libglib2.0-dev libicu-dev libsimdjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsoup-3.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev glib-networking
+  gettext libenchant-2-dev hunspell-en-us hunspell-de-de locales
   xvfb xauth xdotool openbox weston dbus dbus-x11 python3 python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0 gir1.2-gdkpixbuf-2.0
   librsvg2-bin dpkg-dev file lintian appstream desktop-file-utils xdg-utils openssl clang-format-14
   python3-pyatspi at-spi2-core python3-dbusmock x11-xserver-utils x11-utils pulseaudio gstreamer1.0-pulseaudio

@@ -17,8 +17,9 @@ rm -rf "$run"
 mkdir -p "$run/bin" "$run/share/tidewick"
 # The program reads its service address from share/tidewick/info.json beside its own bin/ folder.
 cp "$build/bin/tidewick" "$run/bin/tidewick"
-# Its icons beside it too, which it names to the panel.
+# Its icons beside it too, which it names to the panel, and its translations.
 cp -r "$build/share/icons" "$run/share/icons"
+cp -r "$build/share/locale" "$run/share/locale"
 
 headless=true
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && headless=false

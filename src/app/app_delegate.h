@@ -11,6 +11,7 @@
 #include "shell/main_menu.h"
 #include "shell/service_address.h"
 #include "tasks/task.h"
+#include "tray/drawn_menu.h"
 #include "tray/launcher_entry.h"
 #include "tray/status_menu.h"
 #include "tray/tray_host.h"
@@ -176,13 +177,12 @@ class AppDelegate final : public ApplicationDelegate,
   std::unique_ptr<Window> window;
   std::unique_ptr<WebView> web;
   std::unique_ptr<StatusItem> status;
-  bool statusMenuOpen = false;
-  bool statusMenuStale = false;
+  DrawnMenu statusMenuDrawn;
   TrayHost trayHost;
   std::unique_ptr<Registration> trayHostWatch;
   std::unique_ptr<TasksMenu> tasksMenu;
-  bool tasksMenuOpen = false;
-  bool tasksMenuStale = false;
+  /// Made afresh with each Tasks menu.
+  DrawnMenu tasksMenuDrawn;
   LauncherBadge launcherBadge;
   std::unique_ptr<LauncherEntry> launcherEntry;
   std::unique_ptr<Registration> hotKey;

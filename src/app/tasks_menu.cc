@@ -1,6 +1,7 @@
 // The status menu's other places: the window's "Tasks" menu while no panel shows the tray item, and the count on
 // the dock.
 #include "app/app_delegate.h"
+#include "tray/drawn_menu.h"
 #include "tray/launcher_entry.h"
 #include "tray/status_menu.h"
 #include "tray/tray_host.h"
@@ -30,26 +31,26 @@ void AppDelegate::placeStatusMenu() {
     drawTasksMenu();
     return;
   }
-  if (tasksMenuOpen) return;  // taken away once it closes
+  if (tasksMenuDrawn.isOpen()) return;  // taken away once it closes
   tasksMenu.reset();
-  tasksMenuStale = false;
+  tasksMenuDrawn = DrawnMenu{};
 }
 
 void AppDelegate::drawTasksMenu() {
   if (!tasksMenu) return;
-  tasksMenuStale = false;
-  tasksMenu->setMenu(windowTasksMenu(statusMenu()));
+  const std::vector<MenuEntry> entries = windowTasksMenu(statusMenu());
+  if (tasksMenuDrawn.draw(entries)) tasksMenu->setMenu(entries);
 }
 
 // Drawn at every opening, so the menu shows the state of that moment.
 void AppDelegate::tasksMenuNeedsUpdate() { drawTasksMenu(); }
 
-void AppDelegate::tasksMenuDidOpen() { tasksMenuOpen = true; }
+void AppDelegate::tasksMenuDidOpen() { tasksMenuDrawn.opened(); }
 
 void AppDelegate::tasksMenuDidClose() {
-  tasksMenuOpen = false;
+  const bool changedWhileOpen = tasksMenuDrawn.closed();
   placeStatusMenu();
-  if (tasksMenuStale) drawTasksMenu();
+  if (changedWhileOpen) drawTasksMenu();
 }
 
 void AppDelegate::tasksMenuItemChosen(MenuAction action, std::optional<Task> carriedTask) {

@@ -1,7 +1,9 @@
 // The tray item, its menu and the actions behind the menu's entries.
 #include "app/app_delegate.h"
 #include "tray/chat_script.h"
+#include "tray/login_alert.h"
 #include "tasks/mark_done.h"
+#include "tray/drawn_menu.h"
 #include "tray/status_badge.h"
 #include "tray/status_menu.h"
 #include "web/navigation_rules.h"
@@ -24,32 +26,23 @@ std::vector<MenuEntry> AppDelegate::statusMenu() {
 
 void AppDelegate::drawStatusMenu() {
   if (!status) return;
-  statusMenuStale = false;
-  status->setMenu(statusMenu());
+  const std::vector<MenuEntry> entries = statusMenu();
+  if (statusMenuDrawn.draw(entries)) status->setMenu(entries);
 }
 
 void AppDelegate::statusMenuChanged() {
-  if (statusMenuOpen) {
-    statusMenuStale = true;
-  } else {
-    drawStatusMenu();
-  }
-  if (tasksMenuOpen) {
-    tasksMenuStale = true;
-  } else {
-    drawTasksMenu();
-  }
+  if (statusMenuDrawn.stateChanged()) drawStatusMenu();
+  if (tasksMenuDrawn.stateChanged()) drawTasksMenu();
 }
 
 // The panel reads the menu right after announcing it, so this is the moment to draw, open or not: a panel that
 // announces a new opening without having said the last one closed is showing a new menu.
 void AppDelegate::menuNeedsUpdate() { drawStatusMenu(); }
 
-void AppDelegate::menuDidOpen() { statusMenuOpen = true; }
+void AppDelegate::menuDidOpen() { statusMenuDrawn.opened(); }
 
 void AppDelegate::menuDidClose() {
-  statusMenuOpen = false;
-  if (statusMenuStale) drawStatusMenu();
+  if (statusMenuDrawn.closed()) drawStatusMenu();
 }
 
 void AppDelegate::menuItemChosen(MenuAction action, std::optional<Task> carriedTask) {
@@ -94,8 +87,8 @@ void AppDelegate::toggleLogin() {
   const std::optional<std::string> error =
       enabled ? ports.loginItems.unregisterItem() : ports.loginItems.registerItem();
   if (error) {
-    ports.dialogs.failureAlert("Couldn't change Open at login",
-                               "Check that your autostart folder can be written, then try again. (" + *error + ")");
+    const AlertText alert = openAtLoginFailure(*error);
+    ports.dialogs.failureAlert(alert.message, alert.informative);
   }
   // Success or failure, the check mark shows the entry's real state; not every panel announces an opening.
   statusMenuChanged();

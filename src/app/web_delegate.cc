@@ -1,5 +1,6 @@
 // The controller's answers to the web view.
 #include "app/app_delegate.h"
+#include "net/url.h"
 #include "startup/command_line.h"
 
 namespace tidewick {
@@ -11,12 +12,13 @@ constexpr unsigned kSnapshotDelayMilliseconds = 3000;
 
 bool AppDelegate::decidePolicyForNavigation(const std::optional<std::string>& url, TargetFrame frame) {
   const NavigationDecision decision = decideNavigation(url, frame, address.scope());
-  if (decision.openInBrowser) ports.desktop.openUrl(*url);
+  // The browser gets the URL as it was judged, not text it might read its own way.
+  if (decision.openInBrowser) ports.desktop.openUrl(engineUrlText(*url));
   return decision.allow;
 }
 
 void AppDelegate::createWebView(const std::optional<std::string>& url) {
-  if (popupOpensInBrowser(url)) ports.desktop.openUrl(*url);
+  if (popupOpensInBrowser(url)) ports.desktop.openUrl(engineUrlText(*url));
 }
 
 bool AppDelegate::requestMediaCapturePermission(const std::optional<std::string>& originHost) {

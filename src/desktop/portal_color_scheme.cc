@@ -23,12 +23,21 @@ PortalColorScheme::PortalColorScheme(Report report)
   changedSubscription =
       g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kSettingsInterface, "SettingChanged", kPortalPath,
                                          scope.c_str(), G_DBUS_SIGNAL_FLAGS_NONE, onSettingChanged, this, nullptr);
-  read("ReadOne");
+  take(follower.started());
 }
 
 PortalColorScheme::~PortalColorScheme() {
   g_cancellable_cancel(cancellable.get());
   if (bus && changedSubscription) g_dbus_connection_signal_unsubscribe(bus.get(), changedSubscription);
+}
+
+void PortalColorScheme::take(ColorSchemeStep step) {
+  switch (step.action) {
+    case ColorSchemeStep::Action::Nothing: return;
+    case ColorSchemeStep::Action::AskReadOne: read("ReadOne"); return;
+    case ColorSchemeStep::Action::AskRead: read("Read"); return;
+    case ColorSchemeStep::Action::Apply: report(step.scheme); return;
+  }
 }
 
 // ReadOne answers the value itself; portals older than it have only Read, whose answer is wrapped once more. The
@@ -48,15 +57,13 @@ void PortalColorScheme::onRead(GObject* source, GAsyncResult* result, gpointer d
   if (g_error_matches(failure.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;  // gone meanwhile
   auto* self = static_cast<PortalColorScheme*>(data);
   if (!reply) {
-    if (!self->readFallback && g_error_matches(failure.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
-      self->readFallback = true;
-      self->read("Read");
-    }
-    return;  // no portal, or no such setting: nothing to report
+    self->take(self->follower.readFailed(g_error_matches(failure.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)
+                                             ? ColorSchemeReadFailure::UnknownMethod
+                                             : ColorSchemeReadFailure::Other));
+    return;
   }
-  if (self->changeSeen) return;
   const VariantPtr value{g_variant_get_child_value(reply.get(), 0)};
-  self->apply(value.get());
+  self->take(self->follower.readAnswered(colorSchemeFromSetting(value.get())));
 }
 
 void PortalColorScheme::onSettingChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
@@ -69,13 +76,7 @@ void PortalColorScheme::onSettingChanged(GDBusConnection*, const gchar*, const g
   const VariantPtr owned{value};
   if (kAppearanceNamespace != scope || kColorSchemeKey != key) return;
   auto* self = static_cast<PortalColorScheme*>(data);
-  self->changeSeen = true;
-  self->apply(value);
-}
-
-void PortalColorScheme::apply(GVariant* value) {
-  const std::optional<ColorScheme> scheme = colorSchemeFromSetting(value);
-  if (scheme) report(*scheme);
+  self->take(self->follower.changeSignalled(colorSchemeFromSetting(value)));
 }
 
 }  // namespace tidewick::desktop

@@ -21,8 +21,8 @@ class PortalColorScheme {
   PortalColorScheme& operator=(const PortalColorScheme&) = delete;
 
  private:
+  void take(ColorSchemeStep step);
   void read(const char* method);
-  void apply(GVariant* value);
 
   static void onRead(GObject* source, GAsyncResult* result, gpointer self);
   static void onSettingChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
@@ -32,10 +32,7 @@ class PortalColorScheme {
   ObjectPtr<GDBusConnection> bus;
   ObjectPtr<GCancellable> cancellable{g_cancellable_new()};
   guint changedSubscription = 0;
-  // A change signalled before the first read answered is newer than that answer.
-  bool changeSeen = false;
-  // The portal has no ReadOne: its older Read is asked instead.
-  bool readFallback = false;
+  ColorSchemeFollower follower;
 };
 
 }  // namespace tidewick::desktop

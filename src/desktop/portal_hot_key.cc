@@ -135,7 +135,7 @@ void PortalHotKey::onSessionCreated(guint32 code, GVariant* results) {
                                          nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onDeactivated, this, nullptr);
   const std::string token = portalToken(++serial);
   const std::string id(kPortalShortcutId);
-  const std::string description(kPortalShortcutDescription);
+  const std::string description = portalShortcutDescription();
   const std::string trigger(kPortalTrigger);
   GVariantBuilder shortcut;
   g_variant_builder_init(&shortcut, G_VARIANT_TYPE_VARDICT);

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,41 @@ std::optional<int> waitUntil(GPid child, gint64 deadline) {
   }
 }
 
+std::optional<std::string> environment(const char* name) {
+  const char* value = g_getenv(name);
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+bool socketFileAt(const std::string& path) {
+  struct stat facts {};
+  return stat(path.c_str(), &facts) == 0 && S_ISSOCK(facts.st_mode);
+}
+
+// Sockets of the abstract namespace are listed in /proc/net/unix with an "@" before their name, last on the line.
+bool abstractSocketAt(const std::string& name) {
+  gchar* contents = nullptr;
+  if (!g_file_get_contents("/proc/net/unix", &contents, nullptr, nullptr)) return false;
+  const GCharPtr owned{contents};
+  const std::string wanted = " @" + name + "\n";
+  return std::string_view(contents).find(wanted) != std::string_view::npos;
+}
+
+// Made under a name of its own first and renamed into place, so that a second launch making the same link at the
+// same moment never finds half of it.
+std::optional<std::string> makeRuntimeLink(const std::string& runtimeDir, const RuntimeLink& link) {
+  const std::string path = runtimeDir + "/" + link.name;
+  const std::string pending = path + "." + std::to_string(getpid());
+  unlink(pending.c_str());
+  if (symlink(link.target.c_str(), pending.c_str()) != 0) return std::string(g_strerror(errno));
+  if (rename(pending.c_str(), path.c_str()) != 0) {
+    const int failure = errno;
+    unlink(pending.c_str());
+    return std::string(g_strerror(failure));
+  }
+  return std::nullopt;
+}
+
 // Inside Flatpak, WebKit sandboxes through Flatpak and not through bubblewrap.
 bool insideFlatpak() { return g_file_test("/.flatpak-info", G_FILE_TEST_EXISTS); }
 
@@ -68,14 +104,38 @@ SandboxTrialRun SandboxTrialRun::startIfNeeded() {
   SandboxTrialRun run;
   if (const char* value = g_getenv(std::string(kSandboxOffSwitch).c_str())) run.userSwitch = value;
   run.flatpak = insideFlatpak();
-  if (sandboxTrialNeeded(run.userSwitch, run.flatpak)) run.start();
+  if (sandboxTrialNeeded(run.userSwitch, run.flatpak)) {
+    run.start();
+    run.nameDisplay();
+  }
   return run;
+}
+
+void SandboxTrialRun::nameDisplay() {
+  const DisplayEnvironment found{environment("WAYLAND_DISPLAY"), environment("XDG_RUNTIME_DIR"),
+                                 environment("DISPLAY")};
+  display = planSandboxDisplay(found, DisplaySockets{socketFileAt, abstractSocketAt});
+  if (display.waylandLink) {
+    if (const std::optional<std::string> failure = makeRuntimeLink(*found.runtimeDir, *display.waylandLink)) {
+      waylandLinkFailed(display, *failure);
+    }
+  }
+  if (display.waylandDisplay) {
+    originalDisplay.emplace_back("WAYLAND_DISPLAY", found.waylandDisplay);
+    g_setenv("WAYLAND_DISPLAY", display.waylandDisplay->c_str(), TRUE);
+  }
+  if (display.x11Display) {
+    originalDisplay.emplace_back("DISPLAY", found.x11Display);
+    g_setenv("DISPLAY", display.x11Display->c_str(), TRUE);
+  }
 }
 
 SandboxTrialRun::SandboxTrialRun(SandboxTrialRun&& other) noexcept
     : userSwitch(std::move(other.userSwitch)),
       flatpak(other.flatpak),
       known(std::move(other.known)),
+      display(std::move(other.display)),
+      originalDisplay(std::move(other.originalDisplay)),
       child(std::exchange(other.child, 0)),
       errorOutput(std::exchange(other.errorOutput, -1)),
       deadline(other.deadline) {}
@@ -140,8 +200,9 @@ SandboxProbe SandboxTrialRun::finish() {
   return probe;
 }
 
-bool SandboxTrialRun::decide() {
-  const SandboxChoice choice = chooseSandbox(userSwitch, flatpak, [this] { return finish(); });
+bool SandboxTrialRun::decide(DisplayKind kind) {
+  const SandboxChoice choice =
+      chooseSandbox(userSwitch, flatpak, displayUnreachable(display, kind), [this] { return finish(); });
   if (choice.notice) std::fprintf(stderr, "%s\n", choice.notice->c_str());
   return choice.enabled;
 }

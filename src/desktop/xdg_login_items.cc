@@ -6,6 +6,7 @@
 
 #include "handles/glib_handle.h"
 #include "shell/login_entry.h"
+#include "text/translation.h"
 
 namespace tidewick::desktop {
 namespace {
@@ -39,26 +40,20 @@ std::optional<std::string> XdgLoginItems::registerItem() {
     GCharPtr exec{g_desktop_app_info_get_string(launcher.get(), G_KEY_FILE_DESKTOP_KEY_EXEC)};
     if (exec) launcherExec = exec.get();
   }
-  const std::string exec = loginEntryExec(launcherExec, executable);
-  const KeyFilePtr entryFile{g_key_file_new()};
-  GKeyFile* entry = entryFile.get();
-  g_key_file_set_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE, "Application");
-  g_key_file_set_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME, "Tidewick");
-  g_key_file_set_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, exec.c_str());
-  g_key_file_set_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_ICON, "app.tidewick.Tidewick");
-  g_key_file_set_boolean(entry, G_KEY_FILE_DESKTOP_GROUP, "X-GNOME-Autostart-enabled", TRUE);
-  gsize length = 0;
-  GCharPtr text{g_key_file_to_data(entry, &length, nullptr)};
+  const std::string text = loginEntryText(launcherExec, executable);
 
   const std::string path = entryPath();
   GCharPtr directory{g_path_get_dirname(path.c_str())};
   GError* error = nullptr;
   if (g_mkdir_with_parents(directory.get(), 0700) != 0) {
-    return std::string("Could not create ") + directory.get() + ": " + g_strerror(errno);
+    const int failure = errno;
+    // TRANSLATORS: the first %s is a folder, the second the system's reason.
+    const GCharPtr message{g_strdup_printf(_("Could not create %s: %s"), directory.get(), g_strerror(failure))};
+    return std::string(message.get());
   }
   // Written to a temporary file, flushed to the disk and renamed, so a half-written entry never exists, not even
   // after a power cut.
-  if (!g_file_set_contents_full(path.c_str(), text.get(), static_cast<gssize>(length),
+  if (!g_file_set_contents_full(path.c_str(), text.c_str(), static_cast<gssize>(text.size()),
                                 GFileSetContentsFlags(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE),
                                 0666, &error)) {
     return std::string(ErrorPtr(error)->message);

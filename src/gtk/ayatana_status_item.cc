@@ -131,10 +131,6 @@ void AyatanaStatusItem::setTooltip(const std::string& tooltip) {
 }
 
 void AyatanaStatusItem::setMenu(const std::vector<MenuEntry>& entries) {
-  // A panel may read the menu between our rebuild and its update: entries it clicks must still exist, so an
-  // unchanged menu is left alone.
-  if (entries == shown) return;
-  shown = entries;
   const ListPtr old{gtk_container_get_children(GTK_CONTAINER(menu.get()))};
   for (GList* child = old.get(); child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
   const EntryChosen chosen = [this](MenuAction action, const std::optional<Task>& task) {

@@ -33,7 +33,6 @@ class AyatanaStatusItem : public StatusItem {
   ObjectPtr<GtkMenu> menu;
   // Holds the entries' key equivalents, which the menu shows beside their titles.
   ObjectPtr<GtkAccelGroup> keys;
-  std::vector<MenuEntry> shown;
   // The exported menu, where each entry gets its literal text as its accessible description.
   ObjectPtr<DbusmenuServer> server;
   BadgeIcons badges;

@@ -1,11 +1,13 @@
 #include "gtk/gtk_desktop.h"
 
+#include <gdk/gdkwayland.h>
 #include <gtk/gtkx.h>
 
 #include <utility>
 
 #include "desktop/dbus_launcher_entry.h"
 #include "desktop/sandbox_probe.h"
+#include "desktop/spelling_dictionaries.h"
 #include "desktop/system_watch.h"
 #include "desktop/tray_host_watch.h"
 #include "gtk/ayatana_status_item.h"
@@ -13,6 +15,8 @@
 #include "gtk/gtk_web_view.h"
 #include "gtk/x11_hot_key.h"
 #include "handles/glib_handle.h"
+#include "startup/web_inspector.h"
+#include "web/spell_checking.h"
 
 namespace tidewick::gtk {
 namespace {
@@ -28,6 +32,13 @@ void onMenuAction(GSimpleAction*, GVariant*, gpointer data) {
 }
 
 void deleteMenuActionTarget(gpointer data, GClosure*) { delete static_cast<MenuActionTarget*>(data); }
+
+DisplayKind openedDisplayKind() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display && GDK_IS_X11_DISPLAY(display)) return DisplayKind::X11;
+  if (display && GDK_IS_WAYLAND_DISPLAY(display)) return DisplayKind::Wayland;
+  return DisplayKind::Other;
+}
 
 }  // namespace
 
@@ -78,13 +89,25 @@ void GtkDesktop::installMainMenu(const std::vector<MainMenu>& menus, Application
 std::unique_ptr<WebView> GtkDesktop::makeWebView(WebViewDelegate& delegate) {
   // Decided here, in the first instance only, as the one web view is made: a second launch that hands its request
   // over prints nothing.
-  return std::make_unique<GtkWebView>(engine.compositing, sandboxTrial.decide(), delegate);
+  WebViewSetup setup{engine.compositing, sandboxTrial.decide(openedDisplayKind()), {}, false};
+  setup.spellingLanguages =
+      spellCheckingLanguages(desktop::sessionLanguageNames(), desktop::installedSpellingDictionaries());
+  const char* inspector = g_getenv(std::string(kWebInspectorSwitch).c_str());
+  setup.webInspector = webInspectorWanted(inspector ? std::optional<std::string>(inspector) : std::nullopt);
+  return std::make_unique<GtkWebView>(setup, delegate, notifications());
+}
+
+desktop::ApplicationNotifications& GtkDesktop::notifications() {
+  if (!applicationNotifications) {
+    applicationNotifications = std::make_unique<desktop::ApplicationNotifications>(G_APPLICATION(application));
+  }
+  return *applicationNotifications;
 }
 
 std::unique_ptr<Window> GtkDesktop::createWindow(const WindowSettings& settings, WebView& content,
                                                  WindowDelegate& delegate) {
   auto created = std::make_unique<GtkMainWindow>(application, settings, static_cast<GtkWebView&>(content).widget(),
-                                                 visibleScreenFrame(), delegate);
+                                                 visibleScreenFrame(), delegate, grabFocus);
   window = created.get();
   return created;
 }
@@ -110,7 +133,7 @@ std::unique_ptr<LauncherEntry> GtkDesktop::exportLauncherEntry(const LauncherCou
 }
 
 std::unique_ptr<Registration> GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {
-  return makeHotKeyRegistration(std::move(pressed));
+  return makeHotKeyRegistration(std::move(pressed), grabFocus);
 }
 
 std::unique_ptr<Registration> GtkDesktop::watchSleepAndNetwork(SystemDelegate& delegate) {
@@ -121,6 +144,14 @@ void GtkDesktop::openUrl(const std::string& url) {
   // The engine's switches were meant for this program's own web view, not for the user's browser.
   const ObjectPtr<GAppLaunchContext> context{g_app_launch_context_new()};
   for (const std::string& name : engine.switchesSet) g_app_launch_context_unsetenv(context.get(), name.c_str());
+  // The display's names chosen for the sandbox too.
+  for (const auto& [name, value] : sandboxTrial.originalDisplayEnvironment()) {
+    if (value) {
+      g_app_launch_context_setenv(context.get(), name.c_str(), value->c_str());
+    } else {
+      g_app_launch_context_unsetenv(context.get(), name.c_str());
+    }
+  }
   // Whether a handler took it is not looked at: the page stays either way.
   g_app_info_launch_default_for_uri_async(url.c_str(), context.get(), nullptr, nullptr, nullptr);
 }

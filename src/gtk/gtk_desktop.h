@@ -9,8 +9,10 @@
 
 #include "app/ports.h"
 #include "gtk/gtk_window.h"
+#include "desktop/application_notifications.h"
 #include "desktop/rendering_facts.h"
 #include "desktop/sandbox_probe.h"
+#include "shell/key_grab_focus.h"
 
 namespace tidewick::gtk {
 
@@ -25,6 +27,9 @@ class GtkDesktop : public Desktop {
 
   /// The main window once launch has made it, for dialogs that stand above it.
   GtkMainWindow* mainWindow() { return window; }
+
+  /// The application's desktop notifications, made at first use.
+  desktop::ApplicationNotifications& notifications();
 
   std::optional<Size> visibleScreenFrame() override;
   void installMainMenu(const std::vector<MainMenu>& menus, ApplicationDelegate& commands) override;
@@ -46,6 +51,9 @@ class GtkDesktop : public Desktop {
   desktop::SandboxTrialRun& sandboxTrial;
   GtkMainWindow* window = nullptr;
   std::string iconThemePath;
+  std::unique_ptr<desktop::ApplicationNotifications> applicationNotifications;
+  // Told by the window and the X11 key grab; asked by the window.
+  KeyGrabFocus grabFocus;
 };
 
 }  // namespace tidewick::gtk

@@ -2,6 +2,7 @@
 
 #include "handles/glib_handle.h"
 #include "startup/version.h"
+#include "text/translation.h"
 
 namespace tidewick::gtk {
 
@@ -162,22 +163,22 @@ GtkWindow* GtkDialogs::visibleMainWindow() {
 
 void GtkDialogs::alert(const std::string& message) {
   MessageWindow dialog(message, "");
-  dialog.addButton("OK", GTK_RESPONSE_OK);
+  dialog.addButton(_("OK"), GTK_RESPONSE_OK);
   dialog.run();
 }
 
 bool GtkDialogs::confirm(const std::string& message) {
   MessageWindow dialog(message, "");
-  dialog.addButton("OK", GTK_RESPONSE_OK);
-  dialog.addButton("Cancel", GTK_RESPONSE_CANCEL);
+  dialog.addButton(_("OK"), GTK_RESPONSE_OK);
+  dialog.addButton(_("Cancel"), GTK_RESPONSE_CANCEL);
   return dialog.run() == GTK_RESPONSE_OK;
 }
 
 std::optional<std::string> GtkDialogs::prompt(const std::string& message, const std::string& defaultText) {
   MessageWindow dialog(message, "");
   GtkEntry* field = dialog.addField(defaultText);
-  dialog.addButton("OK", GTK_RESPONSE_OK);
-  dialog.addButton("Cancel", GTK_RESPONSE_CANCEL);
+  dialog.addButton(_("OK"), GTK_RESPONSE_OK);
+  dialog.addButton(_("Cancel"), GTK_RESPONSE_CANCEL);
   if (dialog.run() != GTK_RESPONSE_OK) return std::nullopt;
   return std::string(gtk_entry_get_text(field));
 }
@@ -217,13 +218,13 @@ void GtkDialogs::chooseSaveLocation(const std::string& suggestedName,
 
 void GtkDialogs::failureAlert(const std::string& message, const std::string& informative) {
   MessageWindow dialog(message, informative);
-  dialog.addButton("OK", GTK_RESPONSE_OK);
+  dialog.addButton(_("OK"), GTK_RESPONSE_OK);
   dialog.run();
 }
 
 void GtkDialogs::aboutPanel() {
   gtk_show_about_dialog(visibleMainWindow(), "program-name", "Tidewick", "version", kVersion, "comments",
-                        "A desktop companion for the Tidewick assistant", nullptr);
+                        _("A desktop companion for the Tidewick assistant"), nullptr);
 }
 
 }  // namespace tidewick::gtk

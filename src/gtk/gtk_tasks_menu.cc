@@ -11,9 +11,7 @@
 namespace tidewick::gtk {
 
 GtkTasksMenu::GtkTasksMenu(GtkMenuShell* menuBar, TasksMenuDelegate& delegate)
-    : delegate(delegate),
-      title(gtk_menu_item_new_with_label(std::string(kTasksMenuTitle).c_str())),
-      menu(gtk_menu_new()) {
+    : delegate(delegate), title(gtk_menu_item_new_with_label(tasksMenuTitle().c_str())), menu(gtk_menu_new()) {
   gtk_menu_item_set_submenu(GTK_MENU_ITEM(title), menu);
   g_signal_connect(menu, "show", G_CALLBACK(onShow), this);
   g_signal_connect(menu, "hide", G_CALLBACK(onHide), this);
@@ -28,8 +26,6 @@ GtkTasksMenu::~GtkTasksMenu() {
 }
 
 void GtkTasksMenu::setMenu(const std::vector<MenuEntry>& entries) {
-  if (entries == shown) return;
-  shown = entries;
   const ListPtr old{gtk_container_get_children(GTK_CONTAINER(menu))};
   for (GList* child = old.get(); child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
   for (const MenuEntry& entry : entries) {

@@ -26,7 +26,6 @@ class GtkTasksMenu : public TasksMenu {
   // The menu bar's item; the bar owns it, and it owns the menu.
   GtkWidget* title;
   GtkWidget* menu;
-  std::vector<MenuEntry> shown;
   // The closing not told yet; see onHide.
   guint closing = 0;
 };

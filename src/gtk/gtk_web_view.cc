@@ -3,19 +3,17 @@
 #include <cairo.h>
 #include <libsoup/soup.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "handles/glib_handle.h"
+#include "web/user_agent.h"
 
 namespace tidewick::gtk {
 namespace {
 
 using CookiePtr = Handle<SoupCookie, soup_cookie_free>;
-
-// Appended to the engine's user agent. The service tells its desktop clients by this exact text, so it is a fixed
-// literal and does not follow our version.
-constexpr const char* kApplicationNameForUserAgent = "Version/18.0 Safari/605.1.15 TidewickMac/1.0";
 
 std::string userDirectory(const char* base) {
   GCharPtr path{g_build_filename(base, "tidewick", nullptr)};
@@ -77,9 +75,16 @@ PermissionKind permissionKind(WebKitPermissionRequest* request) {
   return PermissionKind::Other;
 }
 
+// One application notification per page notification, whose id the engine keeps for its lifetime.
+std::string notificationId(WebKitNotification* notification) {
+  return "page-" + std::to_string(webkit_notification_get_id(notification));
+}
+
 }  // namespace
 
-GtkWebView::GtkWebView(Compositing compositing, bool sandboxed, WebViewDelegate& delegate) : delegate(delegate) {
+GtkWebView::GtkWebView(const WebViewSetup& setup, WebViewDelegate& delegate,
+                       desktop::ApplicationNotifications& notifications)
+    : delegate(delegate), notifications(notifications) {
   // Cookies and site data persist under the XDG directories, so the user stays signed in across launches.
   const std::string dataDirectory = userDirectory(g_get_user_data_dir());
   const std::string cacheDirectory = userDirectory(g_get_user_cache_dir());
@@ -95,19 +100,26 @@ GtkWebView::GtkWebView(Compositing compositing, bool sandboxed, WebViewDelegate&
   // Before the first web process starts (at the first load). Nothing is added to what WebKit binds into the
   // sandbox: files the user picks for an upload reach the page through WebKit's own file chooser request, downloads
   // and cookies are written by the network process, which runs outside it, and the snapshot by this process.
-  webkit_web_context_set_sandbox_enabled(context.get(), sandboxed);
+  webkit_web_context_set_sandbox_enabled(context.get(), setup.sandboxed);
+  // Checking as the user types, in the languages given, set before the first page: WebKit picks none by itself,
+  // and with none set nothing is underlined.
+  webkit_web_context_set_spell_checking_enabled(context.get(), TRUE);
+  std::vector<const gchar*> languages;
+  for (const std::string& language : setup.spellingLanguages) languages.push_back(language.c_str());
+  languages.push_back(nullptr);
+  webkit_web_context_set_spell_checking_languages(context.get(), languages.data());
 
   ObjectPtr<WebKitSettings> settings{webkit_settings_new()};
-  webkit_settings_set_enable_developer_extras(settings.get(), TRUE);
+  // "Inspect Element" in the context menu only for whoever asked for it.
+  webkit_settings_set_enable_developer_extras(settings.get(), setup.webInspector);
   webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
-  const std::string userAgent =
-      std::string(webkit_settings_get_user_agent(settings.get())) + " " + kApplicationNameForUserAgent;
+  const std::string userAgent = userAgentWith(webkit_settings_get_user_agent(settings.get()));
   webkit_settings_set_user_agent(settings.get(), userAgent.c_str());
   webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), TRUE);
   // javascript-can-open-windows-automatically stays off: a script opens a window only from a click, so a frame
   // cannot flood the desktop with pop-ups.
   webkit_settings_set_enable_media_stream(settings.get(), TRUE);
-  if (compositing == Compositing::Off) {
+  if (setup.compositing == Compositing::Off) {
     webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
   ObjectPtr<WebKitWebsitePolicies> policies{
@@ -322,13 +334,27 @@ void GtkWebView::onInitializeNotificationPermissions(WebKitWebContext* context, 
   g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
 }
 
-// The engine shows the notification through the desktop's notification server (FALSE: not handled here); its
-// default action comes back as "clicked".
+// Shown through the application (TRUE: handled here), not by the engine: the engine's own notification code, in
+// this process, prints criticals on a notification server's answers of the wrong shape, where GLib drops them. A
+// click goes back to the engine, which tells the page and emits "clicked".
 gboolean GtkWebView::onShowNotification(WebKitWebView*, WebKitNotification* notification, gpointer self) {
+  auto* web = static_cast<GtkWebView*>(self);
   // The engine shows the same notification again when the page replaces it; it is followed once.
   g_signal_handlers_disconnect_by_func(notification, reinterpret_cast<gpointer>(onNotificationClicked), self);
+  g_signal_handlers_disconnect_by_func(notification, reinterpret_cast<gpointer>(onNotificationClosed), self);
   g_signal_connect(notification, "clicked", G_CALLBACK(onNotificationClicked), self);
-  return FALSE;
+  g_signal_connect(notification, "closed", G_CALLBACK(onNotificationClosed), self);
+  const char* title = webkit_notification_get_title(notification);
+  const char* body = webkit_notification_get_body(notification);
+  const std::shared_ptr<WebKitNotification> kept(WEBKIT_NOTIFICATION(g_object_ref(notification)), g_object_unref);
+  web->notifications.show(notificationId(notification), title ? title : "", body ? body : "",
+                          [kept] { webkit_notification_clicked(kept.get()); });
+  return TRUE;
+}
+
+// The page closed it, or the engine did for the page.
+void GtkWebView::onNotificationClosed(WebKitNotification* notification, gpointer self) {
+  static_cast<GtkWebView*>(self)->notifications.withdraw(notificationId(notification));
 }
 
 void GtkWebView::onNotificationClicked(WebKitNotification*, gpointer self) {

@@ -6,19 +6,32 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ports.h"
+#include "desktop/application_notifications.h"
 #include "handles/glib_handle.h"
 #include "startup/rendering_mode.h"
 #include "web/main_frame_loads.h"
 
 namespace tidewick::gtk {
 
+/// What the web view is made with, settled once before its first page.
+struct WebViewSetup {
+  Compositing compositing = Compositing::EngineDefault;
+  /// Its web processes run in WebKit's bubblewrap sandbox.
+  bool sandboxed = false;
+  /// The dictionaries text fields are checked in as the user types (spellCheckingLanguages).
+  std::vector<std::string> spellingLanguages;
+  /// The context menu offers the web inspector ("Inspect Element").
+  bool webInspector = false;
+};
+
 class GtkWebView : public WebView {
  public:
-  /// The view's decisions, dialogs and loads go to `delegate`. With `sandboxed`, its web processes run in WebKit's
-  /// bubblewrap sandbox.
-  GtkWebView(Compositing compositing, bool sandboxed, WebViewDelegate& delegate);
+  /// The view's decisions, dialogs and loads go to `delegate`; the pages' notifications are shown through
+  /// `notifications`.
+  GtkWebView(const WebViewSetup& setup, WebViewDelegate& delegate, desktop::ApplicationNotifications& notifications);
   ~GtkWebView() override;
   GtkWebView(const GtkWebView&) = delete;
   GtkWebView& operator=(const GtkWebView&) = delete;
@@ -49,6 +62,7 @@ class GtkWebView : public WebView {
   static void onInitializeNotificationPermissions(WebKitWebContext*, gpointer self);
   static gboolean onShowNotification(WebKitWebView*, WebKitNotification*, gpointer self);
   static void onNotificationClicked(WebKitNotification*, gpointer self);
+  static void onNotificationClosed(WebKitNotification*, gpointer self);
   static gboolean onDecideDestination(WebKitDownload*, gchar* suggestedName, gpointer self);
 
   // Judges an address as a page for the main frame.
@@ -56,6 +70,7 @@ class GtkWebView : public WebView {
 
   ObjectPtr<WebKitWebView> view;
   WebViewDelegate& delegate;
+  desktop::ApplicationNotifications& notifications;
   MainFrameLoads loads;
 };
 

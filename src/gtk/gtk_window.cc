@@ -13,14 +13,6 @@
 namespace tidewick::gtk {
 namespace {
 
-// A global key grab takes the focus away a moment before the hot key's handler runs; a window that lost it
-// this recently still counts as the one in use.
-constexpr gint64 kGrabFocusLossMicroseconds = 250 * 1000;
-
-// When a window of the program last lost the focus, and when the hot key's press last reached the program.
-gint64 lastFocusLoss = 0;
-gint64 lastGrabbedKeyPress = 0;
-
 std::string frameFilePath() {
   GCharPtr path{g_build_filename(g_get_user_state_dir(), "tidewick", "window.ini", nullptr)};
   return path.get();
@@ -29,9 +21,10 @@ std::string frameFilePath() {
 }  // namespace
 
 GtkMainWindow::GtkMainWindow(GtkApplication* application, const WindowSettings& settings, GtkWidget* content,
-                             std::optional<Size> workArea, WindowDelegate& delegate)
+                             std::optional<Size> workArea, WindowDelegate& delegate, KeyGrabFocus& grabFocus)
     : window(GTK_WINDOW(gtk_application_window_new(application))),
       delegate(delegate),
+      grabFocus(grabFocus),
       frameFile(frameFilePath()),
       frameName(settings.frameName) {
   gtk_window_set_title(window, settings.title.c_str());
@@ -69,11 +62,12 @@ GtkMainWindow::GtkMainWindow(GtkApplication* application, const WindowSettings& 
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   g_signal_connect(window, "delete-event", G_CALLBACK(onDeleteEvent), this);
   // Focus leaving any of the program's windows is noted, for the hot key's grab; see isActive().
-  static const gulong focusHook =
-      g_signal_add_emission_hook(g_signal_lookup("focus-out-event", GTK_TYPE_WIDGET), 0, onFocusOut, nullptr, nullptr);
-  (void)focusHook;
+  focusOutSignal = g_signal_lookup("focus-out-event", GTK_TYPE_WIDGET);
+  focusOutHook = g_signal_add_emission_hook(focusOutSignal, 0, onFocusOut, &grabFocus, nullptr);
   g_signal_connect(window, "key-press-event", G_CALLBACK(onKeyPress), this);
 }
+
+GtkMainWindow::~GtkMainWindow() { g_signal_remove_emission_hook(focusOutSignal, focusOutHook); }
 
 void GtkMainWindow::present(const Activation& by) {
   // A Wayland compositor lets the window forward with the token the request came with; GDK hands the display's
@@ -136,14 +130,8 @@ bool GtkMainWindow::isActive() {
   for (GList* item = toplevels.get(); item && !active; item = item->next) {
     active = gtk_window_is_active(GTK_WINDOW(item->data));
   }
-  if (active) return true;
-  // Measured from the press itself when the loss came just before it, so a busy main loop that runs the toggle late
-  // does not turn the grab's loss into a real one.
-  const gint64 reference = lastGrabbedKeyPress >= lastFocusLoss ? lastGrabbedKeyPress : g_get_monotonic_time();
-  return lastFocusLoss != 0 && reference - lastFocusLoss < kGrabFocusLossMicroseconds;
+  return active || grabFocus.stillInUse(MonotonicTime(g_get_monotonic_time()));
 }
-
-void GtkMainWindow::noteGrabbedKeyPress() { lastGrabbedKeyPress = g_get_monotonic_time(); }
 
 void GtkMainWindow::saveFrame() {
   if (!gtk_widget_get_visible(GTK_WIDGET(window))) return;
@@ -208,9 +196,11 @@ void GtkMainWindow::onHiddenWindowDestroyed(GtkWidget* other, gpointer self) {
   hidden.erase(std::remove(hidden.begin(), hidden.end(), other), hidden.end());
 }
 
-gboolean GtkMainWindow::onFocusOut(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+gboolean GtkMainWindow::onFocusOut(GSignalInvocationHint*, guint, const GValue* values, gpointer grabFocus) {
   // Any window of the program: a dialog in front loses the focus to the grab just as the main window does.
-  if (GTK_IS_WINDOW(g_value_get_object(&values[0]))) lastFocusLoss = g_get_monotonic_time();
+  if (GTK_IS_WINDOW(g_value_get_object(&values[0]))) {
+    static_cast<KeyGrabFocus*>(grabFocus)->focusLost(MonotonicTime(g_get_monotonic_time()));
+  }
   return TRUE;
 }
 

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <malloc.h>
 
+#include <clocale>
+
 #include <csignal>
 
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include "startup/command_line.h"
 #include "startup/startup_id.h"
 #include "startup/version.h"
+#include "text/translation.h"
 
 namespace {
 
@@ -43,6 +46,22 @@ std::string infoJsonPath(const std::string& executable) {
   GCharPtr info{g_build_filename(binDirectory.get(), "..", "share", "tidewick", "info.json", nullptr)};
   GCharPtr canonical{g_canonicalize_filename(info.get(), nullptr)};
   return canonical.get();
+}
+
+// <prefix>/share/locale beside <prefix>/bin, as installed and in the build tree, where the catalogues are.
+std::string localeDirectory(const std::string& executable) {
+  GCharPtr binDirectory{g_path_get_dirname(executable.c_str())};
+  GCharPtr locale{g_build_filename(binDirectory.get(), "..", "share", "locale", nullptr)};
+  GCharPtr canonical{g_canonicalize_filename(locale.get(), nullptr)};
+  return canonical.get();
+}
+
+// The session's locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) decides the language, from the first text on: the
+// usage text too. Only the catalogues' folder is set; see text/translation.h for why the default domain is not.
+void useSessionLanguage(const std::string& executable) {
+  std::setlocale(LC_ALL, "");
+  bindtextdomain(GETTEXT_PACKAGE, localeDirectory(executable).c_str());
+  bind_textdomain_codeset(GETTEXT_PACKAGE, "UTF-8");
 }
 
 // <prefix>/share/icons beside <prefix>/bin, as installed and in the build tree; "" where the icons are not there.
@@ -162,6 +181,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string>& arguments = commandLine.arguments;
   adoptLaunchersStartupId();
   const std::string executable = executablePath(argv[0]);
+  useSessionLanguage(executable);
   const std::string infoPath = infoJsonPath(executable);
   // Answered before GTK starts: no display is needed, and a running instance is not contacted.
   switch (commandLineRequest(arguments)) {

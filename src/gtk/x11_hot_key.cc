@@ -11,7 +11,6 @@
 
 #include <utility>
 
-#include "gtk/gtk_window.h"
 #include "shell/hot_key.h"
 
 namespace tidewick::gtk {
@@ -32,7 +31,8 @@ void dropFailedBinding(const gchar* domain, GLogLevelFlags level, const gchar* m
 // with the registration.
 class HotKeyRegistration : public Registration {
  public:
-  explicit HotKeyRegistration(std::function<void(Activation)> pressed) : pressed(std::move(pressed)) {
+  HotKeyRegistration(std::function<void(Activation)> pressed, KeyGrabFocus& grabFocus)
+      : pressed(std::move(pressed)), grabFocus(grabFocus) {
     const DisplayKind display = displayKind(gdk_display_get_default());
     bool grabFailed = false;
     if (hotKeySource(display, false, std::nullopt) == HotKeySource::X11Grab) {
@@ -76,7 +76,7 @@ class HotKeyRegistration : public Registration {
   static void onGrabbedKey(const char*, void* data) {
     auto* self = static_cast<HotKeyRegistration*>(data);
     if (!self->presses.pressed()) return;
-    GtkMainWindow::noteGrabbedKeyPress();
+    self->grabFocus.grabbedKeyPressed(MonotonicTime(g_get_monotonic_time()));
     self->pressed(Activation{keybinder_get_current_event_time(), ""});
   }
   static GdkFilterReturn onRootEvent(GdkXEvent* xevent, GdkEvent*, gpointer data) {
@@ -88,6 +88,7 @@ class HotKeyRegistration : public Registration {
   }
 
   std::function<void(Activation)> pressed;
+  KeyGrabFocus& grabFocus;
   bool grabbed = false;
   HotKeyPresses presses{true};
   guint grabbedKeyval = 0;
@@ -96,8 +97,8 @@ class HotKeyRegistration : public Registration {
 
 }  // namespace
 
-std::unique_ptr<Registration> makeHotKeyRegistration(std::function<void(Activation)> pressed) {
-  return std::make_unique<HotKeyRegistration>(std::move(pressed));
+std::unique_ptr<Registration> makeHotKeyRegistration(std::function<void(Activation)> pressed, KeyGrabFocus& grabFocus) {
+  return std::make_unique<HotKeyRegistration>(std::move(pressed), grabFocus);
 }
 
 }  // namespace tidewick::gtk

@@ -5,11 +5,12 @@
 #include <memory>
 
 #include "app/ports.h"
+#include "shell/key_grab_focus.h"
 
 namespace tidewick::gtk {
 
 /// Grabs the hot key (or binds it through the portal) for as long as the registration lives; `pressed` is called
-/// once per press.
-std::unique_ptr<Registration> makeHotKeyRegistration(std::function<void(Activation)> pressed);
+/// once per press. `grabFocus` is told when a press of the X11 grab arrives.
+std::unique_ptr<Registration> makeHotKeyRegistration(std::function<void(Activation)> pressed, KeyGrabFocus& grabFocus);
 
 }  // namespace tidewick::gtk

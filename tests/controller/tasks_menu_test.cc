@@ -125,6 +125,28 @@ TEST_F(TasksMenuTest, AnOpenMenuIsNotChangedUnderTheUser) {
   EXPECT_TRUE(login->checked) << "an opening draws the state of its moment";
 }
 
+// Each menu keeps one drawn-menu value (its cases are in that value's table): an unchanged menu is not drawn
+// again, and a Tasks menu made afresh is drawn whatever the last one showed.
+TEST_F(TasksMenuTest, UnchangedMenusAreNotDrawnAgain) {
+  report({E::WatcherVanished, E::ItemDisconnected});
+  refreshWith({200, kOneDue});
+  platform.log.clear();
+  controller->menuNeedsUpdate();
+  controller->tasksMenuNeedsUpdate();
+  refreshWith({200, kOneDue});
+  EXPECT_EQ(countInLog("status.menu"), 0u) << "the tray menu drawn again unchanged";
+  EXPECT_EQ(countInLog("tasks.menu"), 0u) << "the Tasks menu drawn again unchanged";
+
+  refreshWith({200, kNoneDue});
+  EXPECT_EQ(countInLog("status.menu"), 1u);
+  EXPECT_EQ(countInLog("tasks.menu"), 1u);
+
+  panelShowsTheItem();
+  report({E::WatcherVanished});
+  ASSERT_NE(tasksMenu(), nullptr);
+  EXPECT_EQ(tasksMenu()->menu, windowTasksMenu(status().menu)) << "the new Tasks menu left empty";
+}
+
 // Each entry runs the action the tray's entry runs, with the task it carried.
 TEST_F(TasksMenuTest, EntriesRunTheTrayMenusActions) {
   report({E::WatcherVanished});

@@ -130,11 +130,12 @@ TEST_F(TaskFeedControllerTest, OpenAtLoginFlipsTheRegistration) {
   platform.loginItems.failure = "Permission denied";
   platform.log.clear();
   controller->toggleLogin();
+  // The entry is as it was, so is the menu: it is not drawn again.
   const Log expected = {"login.unregister",
                         "dialog.failure Couldn't change Open at login | Check that your autostart folder can be "
-                        "written, then try again. (Permission denied)",
-                        "status.menu"};
+                        "written, then try again. (Permission denied)"};
   EXPECT_EQ(platform.log, expected);
+  EXPECT_TRUE(loginEntry().checked);
 }
 
 // A failed toggle shows one alert, worded the same whether registering or unregistering failed: the advice for a

@@ -19,6 +19,14 @@ TEST_F(ControllerTest, LeavingLinksGoToTheBrowserBeforeTheCancel) {
   EXPECT_EQ(platform.log, expected);
 }
 
+TEST_F(ControllerTest, TheBrowserGetsALinkAsItWasJudged) {
+  launch();
+  EXPECT_FALSE(controller->decidePolicyForNavigation(" https:\t//exam\nple.com/a\r ", TargetFrame::Main));
+  controller->createWebView("\x01ht\ttps://example.com/b");
+  const Log expected = {"desktop.open https://example.com/a", "desktop.open https://example.com/b"};
+  EXPECT_EQ(platform.log, expected);
+}
+
 TEST_F(ControllerTest, NewWindowRequestsNeverMakeAWindow) {
   launch();
   controller->createWebView("http://127.0.0.1:8731/help");  // even the service's own pages

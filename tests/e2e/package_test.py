@@ -19,6 +19,7 @@ PACKAGE = "tidewick"
 DESKTOP_ID = "app.tidewick.Tidewick.desktop"
 ICON = "app.tidewick.Tidewick"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+LANGUAGES = ("de", "fr")  # po/LINGUAS
 INSTALLED = Path("/usr/bin/tidewick")
 INFO_JSON = Path("/usr/share/tidewick/info.json")
 MANUAL = Path("/usr/share/man/man1/tidewick.1.gz")
@@ -115,13 +116,16 @@ def package_is_valid_and_lint_free():
     version = project_version()
 
     fields = dict(line.split(": ", 1) for line in command("dpkg-deb", "-f", str(deb), "Package", "Version",
-                                                            "Depends").stdout.splitlines())
+                                                            "Depends", "Recommends", "Suggests").stdout.splitlines())
     check(fields["Version"] == version, f"package version {fields['Version']}, project {version}")
     depends = [d.strip().split(" ")[0] for d in fields["Depends"].split(",")]
     # glib-networking by name (no library links it); the libraries by the binary's own needs.
     for needed in ("glib-networking", "libwebkit2gtk-4.1-0", "libgtk-3-0", "libsoup-3.0-0",
                    "libayatana-appindicator3-1", "libkeybinder-3.0-0"):
         check(needed in depends, f"{needed} is not in Depends: {fields['Depends']}")
+    # Spell checking needs a dictionary: English's is recommended, others suggested.
+    check(fields.get("Recommends") == "hunspell-en-us", f"Recommends: {fields.get('Recommends')}")
+    check("hunspell-dictionary" in fields.get("Suggests", ""), f"Suggests: {fields.get('Suggests')}")
 
     listing = command("dpkg-deb", "--contents", str(deb)).stdout.splitlines()
     paths = [line.split()[5].removeprefix(".") for line in listing]
@@ -199,6 +203,7 @@ def installed_package_serves_the_desktop_and_leaves_nothing():
                     Path("/usr/share/icons/hicolor/scalable/apps") / f"{ICON}.svg",
                     Path("/usr/share/doc/tidewick/copyright"), Path("/usr/share/doc/tidewick/changelog.gz"), MANUAL]
         expected += [Path(f"/usr/share/icons/hicolor/{s}x{s}/apps/{ICON}.png") for s in ICON_SIZES]
+        expected += [Path(f"/usr/share/locale/{language}/LC_MESSAGES/tidewick.mo") for language in LANGUAGES]
         for path in expected:
             check(str(path) in files and path.is_file(), f"{path} is not installed")
         check(os.access(INSTALLED, os.X_OK), f"{INSTALLED} is not executable")
@@ -212,6 +217,9 @@ def installed_package_serves_the_desktop_and_leaves_nothing():
         for text in ("--snapshot <path>", "--toggle", "--refresh", "--help", "--version", "tidewick://join/<code>",
                      f"\n    {INFO_JSON}\n"):
             check(text in usage.stdout, f"--help does not mention {text!r}:\n{usage.stdout}")
+        # The installed program finds its catalogues (C.UTF-8, unlike C, lets LANGUAGE choose the messages).
+        german = command(str(INSTALLED), "--help", env=bare_environment(LANGUAGE="de")).stdout
+        check(german.startswith("Aufruf: tidewick"), f"--help with LANGUAGE=de:\n{german}")
         # `man tidewick` finds the page and it describes every option --help lists, the link form and the file.
         options = re.findall(r"^  (--[a-z]+)", usage.stdout, re.MULTILINE)
         check(len(options) >= 5, f"options read from --help: {options}")

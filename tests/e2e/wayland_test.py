@@ -7,10 +7,13 @@ Nothing here can look at windows from outside, so the page reports its visibilit
 second launches.
 """
 
+import os
 import time
+from pathlib import Path
 
 from harness import Failure, Session, check, run, wait_for
 from harness.bus import owner_pid
+from harness.confinement import check_confined, check_unconfined
 from harness.png import png_complete, png_facts
 from harness.portal import Portal
 from harness.sni_watcher import Watcher
@@ -110,5 +113,38 @@ def whole_program_on_wayland(watcher, portal):
         check(session.app.poll() is None, "the program ended")
 
 
+def absolute_wayland_display(watcher, portal):
+    """WAYLAND_DISPLAY names the compositor's socket by absolute path, outside the runtime folder (as where the
+    compositor runs under another user): the sandbox looks for the socket in the runtime folder only, yet the page
+    loads, its web process confined (or, where this machine cannot confine it, with the one line that says why);
+    the browser the program starts gets the user's own WAYLAND_DISPLAY."""
+    socket = None
+
+    def prepare(session):
+        nonlocal socket
+        folder = session.root / "compositor"
+        folder.mkdir()
+        socket = folder / "wayland-0"
+        os.link(Path(session.env["XDG_RUNTIME_DIR"]) / session.env["WAYLAND_DISPLAY"], socket)
+        session.extra_env["WAYLAND_DISPLAY"] = str(socket)
+
+    with Session(display="wayland", home_query="e2e=links", snapshot="shot.png", prepare=prepare) as session:
+        _, _, colours = wait_for("the snapshot", lambda: snapshot_facts(session.root / "shot.png"), timeout=60)
+        check(colours > 1, "the snapshot is blank")
+        lines = (session.root / "app.log").read_text(errors="replace").splitlines()
+        said = [line for line in lines if line.startswith("tidewick: web content runs without its sandbox: ")]
+        if said:
+            check(len(said) == 1, f"the program said {said}")
+            check_unconfined(session)
+        else:
+            check_confined(session)
+        # The page's link to another site goes to the browser, started with the display as the user named it.
+        wait_for("the browser stand-in to get the link", session.opened)
+        browser = session.browser_environment()
+        check(browser.get("WAYLAND_DISPLAY") == str(socket), f"the browser got WAYLAND_DISPLAY "
+              f"{browser.get('WAYLAND_DISPLAY')!r}")
+        check(session.app.poll() is None, "the program ended")
+
+
 if __name__ == "__main__":
-    run([whole_program_on_wayland], Watcher(), Portal())
+    run([whole_program_on_wayland, absolute_wayland_display], Watcher(), Portal())

@@ -49,6 +49,18 @@ std::optional<std::string> rebuilt(GUri* uri, const std::string& path, const cha
 
 }  // namespace
 
+std::string engineUrlText(std::string_view url) {
+  const auto controlOrSpace = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  while (!url.empty() && controlOrSpace(url.front())) url.remove_prefix(1);
+  while (!url.empty() && controlOrSpace(url.back())) url.remove_suffix(1);
+  std::string text;
+  text.reserve(url.size());
+  for (const char c : url) {
+    if (c != '\t' && c != '\n' && c != '\r') text += c;
+  }
+  return text;
+}
+
 bool isAbsoluteUrl(std::string_view text) { return parseEncodedUri(text) != nullptr; }
 
 bool hostIsWithin(std::string_view host, std::string_view domain) {
@@ -59,10 +71,11 @@ bool hostIsWithin(std::string_view host, std::string_view domain) {
 
 UrlParts urlParts(std::string_view url) {
   UrlParts parts;
-  std::string copy(url);
+  const std::string copy = engineUrlText(url);
   // GUri lower-cases the scheme it parses; the rules compare it as written.
   if (GCharPtr scheme{g_uri_parse_scheme(copy.c_str())}) parts.scheme = scheme.get();
-  if (authorityIsAmbiguous(url)) return parts;
+  // GUri would read up to a NUL byte, the engine past it.
+  if (copy.find('\0') != std::string::npos || authorityIsAmbiguous(copy)) return parts;
   // Lenient like the engine: an escape it lets through must not make a URL look host-less.
   const UriPtr uri(
       g_uri_parse(copy.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr));

@@ -14,6 +14,11 @@ struct UrlParts {
   std::optional<std::string> host;  ///< Absent when the URL has no host or an empty one (file:///x).
 };
 
+/// The text of a URL as the engine reads it before it parses it (as every WHATWG URL parser does): C0 controls
+/// and spaces at either end removed, then every ASCII tab, line feed and carriage return wherever it stands.
+/// Example: " ht\ttp:\n//a.example/ " gives "http://a.example/".
+std::string engineUrlText(std::string_view url);
+
 /// True when GUri accepts the text as an absolute URL (a scheme followed by ":").
 bool isAbsoluteUrl(std::string_view text);
 
@@ -21,11 +26,12 @@ bool isAbsoluteUrl(std::string_view text);
 /// "badexample.com" is not. Exact and case-sensitive; an empty domain contains nothing.
 bool hostIsWithin(std::string_view host, std::string_view domain);
 
-/// Splits a URL into scheme and host, reading it as the web engine does: a lone "%" in the user info, path, query
-/// or fragment does not stop the host from being read ("https://a.example/100%" has host "a.example"). Text
-/// that is not an absolute URL gives an empty scheme and no host. Fails closed: where GLib's lenient reading would
-/// take another host than the engine (a ";" after the user info, a backslash anywhere in the authority), or the
-/// text cannot be read at all, there is no host.
+/// Splits a URL into scheme and host, reading it as the web engine does: its engineUrlText first, so that
+/// "http:<tab>//a.example/" is a.example's page; a lone "%" in the user info, path, query or fragment does not stop
+/// the host from being read ("https://a.example/100%" has host "a.example"). Text that is not an absolute URL gives
+/// an empty scheme and no host. Fails closed: where GLib's lenient reading would take another host than the engine
+/// (a ";" after the user info, a backslash anywhere in the authority, a NUL byte anywhere), or the text cannot be
+/// read at all, there is no host.
 UrlParts urlParts(std::string_view url);
 
 /// True for exactly "http" and "https", as the engine hands them over.

@@ -21,4 +21,31 @@ std::optional<ColorScheme> colorSchemeFromSetting(GVariant* value) {
   }
 }
 
+namespace {
+
+ColorSchemeStep applying(std::optional<ColorScheme> scheme) {
+  if (!scheme) return {};
+  return {ColorSchemeStep::Action::Apply, *scheme};
+}
+
+}  // namespace
+
+ColorSchemeStep ColorSchemeFollower::started() { return {ColorSchemeStep::Action::AskReadOne}; }
+
+ColorSchemeStep ColorSchemeFollower::readAnswered(std::optional<ColorScheme> scheme) {
+  if (changeSeen) return {};
+  return applying(scheme);
+}
+
+ColorSchemeStep ColorSchemeFollower::readFailed(ColorSchemeReadFailure failure) {
+  if (changeSeen || fellBack || failure != ColorSchemeReadFailure::UnknownMethod) return {};
+  fellBack = true;
+  return {ColorSchemeStep::Action::AskRead};
+}
+
+ColorSchemeStep ColorSchemeFollower::changeSignalled(std::optional<ColorScheme> scheme) {
+  changeSeen = true;
+  return applying(scheme);
+}
+
 }  // namespace tidewick

@@ -1,5 +1,7 @@
 #include "shell/hot_key.h"
 
+#include "text/translation.h"
+
 namespace tidewick {
 
 HotKeySource hotKeySource(DisplayKind display, bool x11GrabFailed, std::optional<unsigned> portalVersion) {
@@ -44,5 +46,8 @@ void HotKeyPresses::released() {
   held = false;
   releasesReported = true;
 }
+
+// TRANSLATORS: the desktop's keyboard settings list the hot key under this name.
+std::string portalShortcutDescription() { return _("Show or hide Tidewick"); }
 
 }  // namespace tidewick

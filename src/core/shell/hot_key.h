@@ -23,7 +23,8 @@ inline constexpr const char* kHotKeyAccelerator = "<Alt>space";
 /// The same key as the portal's trigger, in the shortcut syntax the portal takes.
 inline constexpr std::string_view kPortalTrigger = "ALT+space";
 inline constexpr std::string_view kPortalShortcutId = "toggle-window";
-inline constexpr std::string_view kPortalShortcutDescription = "Show or hide Tidewick";
+/// What the portal shows the user for the shortcut, in the user's language.
+std::string portalShortcutDescription();
 
 /// The time stamp to bring the window forward with for a portal activation at `timestamp` (the compositor's
 /// milliseconds). An X11 server keeps a clock of its own, so there it is 0: "now" by the server's clock.

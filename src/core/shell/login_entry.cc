@@ -79,4 +79,37 @@ std::string loginEntryExec(std::optional<std::string_view> launcherExec, std::st
   return quotedExecArgument(executable);
 }
 
+std::string desktopEntryValue(std::string_view value) {
+  std::string escaped;
+  bool leading = true;
+  for (const char c : value) {
+    switch (c) {
+      case ' ': escaped += leading ? "\\s" : " "; break;
+      case '\t': escaped += leading ? "\\t" : "\t"; break;
+      case '\n': escaped += "\\n"; break;
+      case '\r': escaped += "\\r"; break;
+      case '\\':
+        escaped += "\\\\";
+        leading = false;
+        break;
+      default:
+        escaped += c;
+        leading = false;
+        break;
+    }
+  }
+  return escaped;
+}
+
+std::string loginEntryText(std::optional<std::string_view> launcherExec, std::string_view executable) {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Tidewick\n"
+         "Exec=" +
+         desktopEntryValue(loginEntryExec(launcherExec, executable)) +
+         "\n"
+         "Icon=app.tidewick.Tidewick\n"
+         "X-GNOME-Autostart-enabled=true\n";
+}
+
 }  // namespace tidewick

@@ -1,4 +1,4 @@
-// The command line of the "Open at login" entry.
+// The "Open at login" entry: its command line and its whole text.
 #pragma once
 
 #include <optional>
@@ -16,5 +16,21 @@ std::string quotedExecArgument(std::string_view argument);
 /// login; otherwise the running executable. A launcher command that is blank once the field codes are gone counts
 /// as none.
 std::string loginEntryExec(std::optional<std::string_view> launcherExec, std::string_view executable);
+
+/// A desktop entry's string value as it is written in the file: a backslash doubled, line breaks and carriage
+/// returns as \n and \r, and blanks at the start as \s and \t (they would be trimmed when read back). The
+/// escapes GLib's key files write and read.
+std::string desktopEntryValue(std::string_view value);
+
+/// The autostart entry's whole text: an application named Tidewick with the program's icon, running
+/// loginEntryExec's command, enabled for desktops that read GNOME's own key too.
+///
+///   [Desktop Entry]
+///   Type=Application
+///   Name=Tidewick
+///   Exec="/usr/bin/tidewick"
+///   Icon=app.tidewick.Tidewick
+///   X-GNOME-Autostart-enabled=true
+std::string loginEntryText(std::optional<std::string_view> launcherExec, std::string_view executable);
 
 }  // namespace tidewick

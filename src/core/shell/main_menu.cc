@@ -1,5 +1,7 @@
 #include "shell/main_menu.h"
 
+#include "text/translation.h"
+
 namespace tidewick {
 namespace {
 
@@ -13,21 +15,27 @@ MainMenuItem separator() { return MainMenuItem{true, {}, MainMenuAction::About, 
 
 std::vector<MainMenu> mainMenuBar() {
   using A = MainMenuAction;
+  // The application menu carries the program's name, which is not translated.
   return {
       {"Tidewick",
-       {item("About Tidewick", A::About), separator(), item("Hide Tidewick", A::Hide, {"<Primary>h"}),
-        item("Quit Tidewick", A::Quit, {"<Primary>q"})}},
-      {"Edit",
-       {item("Undo", A::Undo, {"<Primary>z"}), item("Redo", A::Redo, {"<Primary><Shift>z"}), separator(),
-        item("Cut", A::Cut, {"<Primary>x"}), item("Copy", A::Copy, {"<Primary>c"}),
-        item("Paste", A::Paste, {"<Primary>v"}), item("Select All", A::SelectAll, {"<Primary>a"})}},
-      {"View",
-       {item("Reload", A::Reload, {"<Primary>r"}), item("Back", A::Back, {"<Primary>bracketleft"}),
+       {item(_("About Tidewick"), A::About), separator(), item(_("Hide Tidewick"), A::Hide, {"<Primary>h"}),
+        item(_("Quit Tidewick"), A::Quit, {"<Primary>q"})}},
+      {_("Edit"),
+       {item(_("Undo"), A::Undo, {"<Primary>z"}), item(_("Redo"), A::Redo, {"<Primary><Shift>z"}), separator(),
+        item(_("Cut"), A::Cut, {"<Primary>x"}), item(_("Copy"), A::Copy, {"<Primary>c"}),
+        item(_("Paste"), A::Paste, {"<Primary>v"}), item(_("Select All"), A::SelectAll, {"<Primary>a"})}},
+      {_("View"),
+       {item(_("Reload"), A::Reload, {"<Primary>r"}),
+        // TRANSLATORS: goes back to the previous page.
+        item(_("Back"), A::Back, {"<Primary>bracketleft"}),
         // On most layouts "+" shares a key with "=", so Ctrl+= zooms in too.
-        item("Zoom In", A::ZoomIn, {"<Primary>plus", "<Primary>equal", "<Primary>KP_Add"}),
-        item("Zoom Out", A::ZoomOut, {"<Primary>minus", "<Primary>KP_Subtract"}),
-        item("Actual Size", A::ZoomReset, {"<Primary>0", "<Primary>KP_0"})}},
-      {"Window", {item("Minimize", A::Minimize, {"<Primary>m"}), item("Close", A::Close, {"<Primary>w"})}},
+        item(_("Zoom In"), A::ZoomIn, {"<Primary>plus", "<Primary>equal", "<Primary>KP_Add"}),
+        item(_("Zoom Out"), A::ZoomOut, {"<Primary>minus", "<Primary>KP_Subtract"}),
+        item(_("Actual Size"), A::ZoomReset, {"<Primary>0", "<Primary>KP_0"})}},
+      {_("Window"),
+       {item(_("Minimize"), A::Minimize, {"<Primary>m"}),
+        // TRANSLATORS: closes (hides) the window; the program keeps running in the tray.
+        item(_("Close"), A::Close, {"<Primary>w"})}},
   };
 }
 

@@ -45,7 +45,8 @@ struct MainMenu {
   bool operator==(const MainMenu&) const = default;
 };
 
-/// The four menus, in order: the application menu ("Tidewick"), "Edit", "View" and "Window".
+/// The four menus, in order: the application menu ("Tidewick"), "Edit", "View" and "Window", their titles in the
+/// user's language.
 std::vector<MainMenu> mainMenuBar();
 
 /// A stable name for an action, for the platform's action registry ("reload", "zoom-in", ...).

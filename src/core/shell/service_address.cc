@@ -20,10 +20,12 @@ std::optional<std::string> configuredBaseUrl(std::string_view infoJson) {
 
 ServiceAddress resolveServiceAddress(const std::optional<std::string>& configuredText) {
   std::string home(kDefaultBaseUrl);
-  if (configuredText && isAbsoluteUrl(*configuredText)) {
-    const UrlParts parts = urlParts(*configuredText);
+  // As the engine reads it: every request built from HOME then goes where the page loads from.
+  const std::optional<std::string> text = configuredText ? std::optional(engineUrlText(*configuredText)) : std::nullopt;
+  if (text && isAbsoluteUrl(*text)) {
+    const UrlParts parts = urlParts(*text);
     const std::string scheme = asciiLowerCase(parts.scheme);
-    if (parts.host || !isWebScheme(scheme)) home = *configuredText;
+    if (parts.host || !isWebScheme(scheme)) home = *text;
   }
   std::optional<std::string> host = urlParts(home).host;
   return ServiceAddress{home, host ? *host : std::string(kDefaultHost)};

@@ -2,6 +2,7 @@
 
 #include "shell/hot_key.h"
 #include "shell/service_address.h"
+#include "text/translation.h"
 
 namespace tidewick {
 
@@ -67,43 +68,49 @@ CommandLineRequest commandLineRequest(const std::vector<std::string>& args) {
 }
 
 std::string usageText(std::string_view infoJsonPath) {
+  // Each paragraph is one text to translate; switches, link forms and paths stay as they are.
   std::string text =
-      "Usage: tidewick [--toggle] [--refresh] [--snapshot <path>]\n"
-      "                [tidewick://join/<code>]\n"
-      "       tidewick --help | --version\n"
-      "\n"
-      "The Tidewick assistant's web app in a window, and today's tasks in the tray.\n"
-      "Starting tidewick again hands over to the one already running; ";
-  text += kHotKeyLabel;
-  text +=
-      "\n"
-      "shows or hides the window.\n"
-      "\n"
-      "Options:\n"
-      "  --toggle           show or hide the window of the Tidewick already running\n"
-      "                     (bind it to a key in the desktop's keyboard settings)\n"
-      "  --refresh          fetch today's tasks again in the Tidewick already running\n"
-      "                     (or start Tidewick, which fetches them as it starts)\n"
-      "  --snapshot <path>  write a PNG of the page to <path> three seconds after\n"
-      "                     every finished page load\n"
-      "  --help             print this help and exit\n"
-      "  --version          print the version and exit\n"
-      "Other arguments that start with \"-\" are ignored.\n"
-      "\n"
-      "Links:\n"
-      "  tidewick://join/<code>  opens the service's join page for <code>\n"
-      "                          (10 to 100 of A-Z a-z 0-9 _ -)\n"
-      "\n"
-      "Configuration:\n"
-      "  The service's address is the \"TidewickURL\" entry of\n"
-      "    ";
-  text += infoJsonPath;
-  text +=
-      "\n"
-      "  (<prefix>/share/tidewick/info.json for <prefix>/bin/tidewick).\n"
-      "  Without one: ";
-  text += kDefaultBaseUrl;
+      // TRANSLATORS: keep the switches and the placeholders in angle brackets; align the next lines under the
+      // first switch, within 80 columns.
+      _("Usage: tidewick [--toggle] [--refresh] [--snapshot <path>]\n"
+        "                [tidewick://join/<code>]\n"
+        "       tidewick --help | --version\n");
   text += "\n";
+  // TRANSLATORS: %s is the hot key, "Alt+Space".
+  text += fillIn(_("The Tidewick assistant's web app in a window, and today's tasks in the tray.\n"
+                   "Starting tidewick again hands over to the one already running; %s\n"
+                   "shows or hides the window.\n"),
+                 kHotKeyLabel);
+  text += "\n";
+  text +=
+      // TRANSLATORS: keep the switches in the first column and align the descriptions, within 80 columns.
+      _("Options:\n"
+        "  --toggle           show or hide the window of the Tidewick already running\n"
+        "                     (bind it to a key in the desktop's keyboard settings)\n"
+        "  --refresh          fetch today's tasks again in the Tidewick already running\n"
+        "                     (or start Tidewick, which fetches them as it starts)\n"
+        "  --snapshot <path>  write a PNG of the page to <path> three seconds after\n"
+        "                     every finished page load\n"
+        "  --help             print this help and exit\n"
+        "  --version          print the version and exit\n"
+        "Other arguments that start with \"-\" are ignored.\n");
+  text += "\n";
+  text +=
+      _("Links:\n"
+        "  tidewick://join/<code>  opens the service's join page for <code>\n"
+        "                          (10 to 100 of A-Z a-z 0-9 _ -)\n");
+  text += "\n";
+  text +=
+      // TRANSLATORS: keep "TidewickURL" and the paths; the next line is the file this program reads.
+      _("Configuration:\n"
+        "  The service's address is the \"TidewickURL\" entry of\n");
+  text += "    ";
+  text += infoJsonPath;
+  text += "\n";
+  // TRANSLATORS: %s is the built-in address of the service.
+  text += fillIn(_("  (<prefix>/share/tidewick/info.json for <prefix>/bin/tidewick).\n"
+                   "  Without one: %s\n"),
+                 kDefaultBaseUrl);
   return text;
 }
 

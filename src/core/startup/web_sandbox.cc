@@ -1,6 +1,12 @@
 #include "startup/web_sandbox.h"
 
+#include <glib.h>
+
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "handles/glib_handle.h"
 
 namespace tidewick {
 namespace {
@@ -53,18 +59,123 @@ std::string refusal(const SandboxProbe& probe) {
          "container, its seccomp profile must let unshare and clone make namespaces)";
 }
 
+constexpr std::string_view kUnreachable = "a web process inside it could not reach the ";
+constexpr std::string_view kX11SocketFolder = "/tmp/.X11-unix/X";
+
+// `path` with "." and ".." segments and repeated or trailing slashes resolved as text, without the file system.
+std::string lexicallyCanonical(const std::string& path) {
+  const GCharPtr canonical{g_canonicalize_filename(path.c_str(), "/")};
+  return canonical.get();
+}
+
+void planWayland(const DisplayEnvironment& environment, const DisplaySockets& sockets, DisplayPlan& plan) {
+  const std::string name = environment.waylandDisplay.value_or("wayland-0");
+  const bool runtimeDirSet = environment.runtimeDir && environment.runtimeDir->starts_with('/');
+  if (!name.starts_with('/')) {
+    if (!runtimeDirSet) {
+      plan.waylandUnreachable = std::string(kUnreachable) + "Wayland display: XDG_RUNTIME_DIR, where the sandbox " +
+                                "looks for its socket, is not set";
+      return;
+    }
+    const std::string path = *environment.runtimeDir + "/" + name;
+    if (!sockets.fileAt(path)) {
+      plan.waylandUnreachable = std::string(kUnreachable) + "Wayland display: the sandbox looks for its socket at " +
+                                path + " ($XDG_RUNTIME_DIR/$WAYLAND_DISPLAY), where there is none";
+    }
+    return;
+  }
+  if (!runtimeDirSet) {
+    plan.waylandUnreachable = std::string(kUnreachable) + "Wayland display: WAYLAND_DISPLAY names its socket by " +
+                              "absolute path (" + name + ") and XDG_RUNTIME_DIR, where the sandbox looks for it, " +
+                              "is not set; set XDG_RUNTIME_DIR to confine it";
+    return;
+  }
+  const std::string socket = lexicallyCanonical(name);
+  const std::string folder = lexicallyCanonical(*environment.runtimeDir);
+  const std::string prefix = folder == "/" ? folder : folder + "/";
+  if (socket.size() > prefix.size() && socket.starts_with(prefix)) {
+    plan.waylandDisplay = socket.substr(prefix.size());
+    return;
+  }
+  plan.waylandLink = RuntimeLink{waylandLinkName(socket), socket};
+  plan.waylandDisplay = plan.waylandLink->name;
+}
+
+void planX11(const DisplayEnvironment& environment, const DisplaySockets& sockets, DisplayPlan& plan) {
+  if (!environment.x11Display) return;
+  const std::string& display = *environment.x11Display;
+  const std::size_t colon = display.rfind(':');
+  if (colon == std::string::npos) return;
+  const std::string_view host = std::string_view(display).substr(0, colon);
+  // ":<n>" and "unix:<n>" are this machine's local sockets; any other host is reached over the network, which
+  // WebKit leaves to a web process of such a display.
+  if (!host.empty() && host != "unix") return;
+  const std::string screen = display.substr(colon + 1);
+  const std::string number = screen.substr(0, screen.find_first_not_of("0123456789"));
+  if (number.empty()) return;
+  const std::string socket = std::string(kX11SocketFolder) + number;
+  const bool file = sockets.fileAt(socket);
+  const bool abstract = sockets.abstractAt(socket);
+  if (host.empty() ? file : abstract) return;
+  if (host.empty() ? abstract : file) {
+    plan.x11Display = (host.empty() ? "unix:" : ":") + screen;
+    return;
+  }
+  plan.x11Unreachable = std::string(kUnreachable) + "X display " + display + ": neither the socket file " + socket +
+                        " nor an abstract socket of that name is there";
+}
+
 }  // namespace
+
+std::string waylandLinkName(std::string_view socketPath) {
+  // FNV-1a: the same name for the same socket in every run and every build.
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const char c : socketPath) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ULL;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return std::string("tidewick-wayland-") + hex;
+}
+
+DisplayPlan planSandboxDisplay(const DisplayEnvironment& environment, const DisplaySockets& sockets) {
+  DisplayPlan plan;
+  planWayland(environment, sockets, plan);
+  planX11(environment, sockets, plan);
+  return plan;
+}
+
+void waylandLinkFailed(DisplayPlan& plan, std::string_view error) {
+  if (!plan.waylandLink) return;
+  plan.waylandUnreachable = std::string(kUnreachable) + "Wayland display: WAYLAND_DISPLAY names a socket outside " +
+                            "XDG_RUNTIME_DIR (" + plan.waylandLink->target + ") and the link to it there could " +
+                            "not be made (" + std::string(error) + ")";
+  plan.waylandDisplay.reset();
+  plan.waylandLink.reset();
+}
+
+std::optional<std::string> displayUnreachable(const DisplayPlan& plan, DisplayKind kind) {
+  switch (kind) {
+    case DisplayKind::Wayland: return plan.waylandUnreachable;
+    case DisplayKind::X11: return plan.x11Unreachable;
+    case DisplayKind::Other: return std::nullopt;
+  }
+  return std::nullopt;
+}
 
 bool sandboxTrialNeeded(const std::optional<std::string>& userSwitch, bool insideFlatpak) {
   return !switchedOn(userSwitch) && !insideFlatpak;
 }
 
 SandboxChoice chooseSandbox(const std::optional<std::string>& userSwitch, bool insideFlatpak,
+                            const std::optional<std::string>& displayUnreachable,
                             const std::function<SandboxProbe()>& probe) {
   if (switchedOn(userSwitch)) {
     return {false, std::string(kOutside) + std::string(kSandboxOffSwitch) + " is set; unset it to confine it again"};
   }
   if (insideFlatpak) return {true, std::nullopt};
+  if (displayUnreachable) return {false, std::string(kOutside) + *displayUnreachable};
   const SandboxProbe found = probe();
   switch (found.trial) {
     case SandboxTrial::Works: return {true, std::nullopt};

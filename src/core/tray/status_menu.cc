@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/hot_key.h"
+#include "text/translation.h"
 #include "text/unicode_text.h"
 
 namespace tidewick {
@@ -40,11 +41,12 @@ StatusTitle statusTitle(std::size_t dueCount) {
   return title;
 }
 
+std::string tasksMenuTitle() { return _("Tasks"); }
+
 std::string menuHeaderTitle(std::size_t taskCount) {
-  if (taskCount == 0) return "Today: nothing due 🎉";
-  std::string title = "Today: " + std::to_string(taskCount) + " task";
-  if (taskCount != 1) title += 's';
-  return title;
+  if (taskCount == 0) return _("Today: nothing due 🎉");
+  // TRANSLATORS: the first line of the tray's menu, counting the tasks due today.
+  return formatText(g_dngettext(GETTEXT_PACKAGE, "Today: %zu task", "Today: %zu tasks", taskCount), taskCount);
 }
 
 std::string taskEntryTitle(std::size_t number, const Task& task, const std::optional<std::string>& today) {
@@ -56,11 +58,15 @@ std::string taskEntryTitle(std::size_t number, const Task& task, const std::opti
     title += task.title;
   }
   // A missing date or a missing today counts as the empty text, so an undated task is late once today is known.
-  if (textBefore(task.date.value_or(""), today.value_or(""))) title += "  (late)";
-  return title;
+  if (!textBefore(task.date.value_or(""), today.value_or(""))) return title;
+  // TRANSLATORS: a task of the tray's menu that is past its date; %s is the number and the task's title.
+  return fillIn(_("%s  (late)"), title);
 }
 
-std::string statusTooltip() { return "Tidewick: today's tasks (" + std::string(kHotKeyLabel) + " opens the app)"; }
+std::string statusTooltip() {
+  // TRANSLATORS: the tray item's tooltip; %s is the hot key, "Alt+Space".
+  return fillIn(_("Tidewick: today's tasks (%s opens the app)"), kHotKeyLabel);
+}
 
 std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std::optional<std::string>& today,
                                        bool openAtLoginEnabled) {
@@ -76,20 +82,23 @@ std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std
     const Task& task = tasks[index];
     MenuEntry entry;
     entry.title = taskEntryTitle(index + 1, task, today);
-    entry.submenu.push_back(taskActionEntry("Go: start it with Vesk", MenuAction::GoTask, task));
-    entry.submenu.push_back(taskActionEntry("Mark done", MenuAction::DoneTask, task));
+    // TRANSLATORS: types a request to start the task into the chat of Vesk, the service's assistant.
+    entry.submenu.push_back(taskActionEntry(_("Go: start it with Vesk"), MenuAction::GoTask, task));
+    entry.submenu.push_back(taskActionEntry(_("Mark done"), MenuAction::DoneTask, task));
     menu.push_back(std::move(entry));
   }
 
   menu.push_back(separator());
-  menu.push_back(commandEntry("Open Tidewick  (" + std::string(kHotKeyLabel) + ")", MenuAction::Show));
-  menu.push_back(commandEntry("Refresh tasks", MenuAction::RefreshNow));
-  MenuEntry login = commandEntry("Open at login", MenuAction::ToggleLogin);
+  // TRANSLATORS: shows the window; %s is the hot key that does the same, "Alt+Space".
+  menu.push_back(commandEntry(fillIn(_("Open Tidewick  (%s)"), kHotKeyLabel), MenuAction::Show));
+  menu.push_back(commandEntry(_("Refresh tasks"), MenuAction::RefreshNow));
+  // TRANSLATORS: a check box: whether Tidewick starts when the user logs in.
+  MenuEntry login = commandEntry(_("Open at login"), MenuAction::ToggleLogin);
   login.checkable = true;
   login.checked = openAtLoginEnabled;
   menu.push_back(std::move(login));
   menu.push_back(separator());
-  MenuEntry quit = commandEntry("Quit Tidewick", MenuAction::Terminate);
+  MenuEntry quit = commandEntry(_("Quit Tidewick"), MenuAction::Terminate);
   quit.keyEquivalent = "<Primary>q";
   menu.push_back(std::move(quit));
   return menu;

@@ -13,8 +13,8 @@ namespace tidewick {
 
 inline constexpr std::string_view kStatusStar = "\u2726";  // BLACK FOUR POINTED STAR
 inline constexpr std::size_t kMaxMenuTasks = 25;
-/// The title of the window's menu that carries the status menu where no panel shows the tray item.
-inline constexpr std::string_view kTasksMenuTitle = "Tasks";
+/// The title of the window's menu that carries the status menu where no panel shows the tray item: "Tasks".
+std::string tasksMenuTitle();
 
 /// What the tray item says when pointed at: what it lists and the hot key.
 std::string statusTooltip();
@@ -52,10 +52,11 @@ struct MenuEntry {
   bool operator==(const MenuEntry&) const = default;
 };
 
-/// "Today: nothing due 🎉", "Today: 1 task", "Today: 2 tasks", ... for the full number of due tasks.
+/// "Today: nothing due 🎉", "Today: 1 task", "Today: 2 tasks", ... for the full number of due tasks. Like every
+/// text of the menu, in the user's language; task titles stay as the service wrote them.
 std::string menuHeaderTitle(std::size_t taskCount);
 
-/// "k. title", the title cut to 58 user-perceived characters and "…" when longer than 60, then "  (late)"
+/// "k. title", the title cut to 58 user-perceived characters and "…" when longer than 60, marked "  (late)"
 /// when the task's date sorts before `today` (absent values count as empty text).
 std::string taskEntryTitle(std::size_t number, const Task& task, const std::optional<std::string>& today);
 

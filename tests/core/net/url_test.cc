@@ -69,6 +69,58 @@ TEST(UrlPartsTest, ReadsHostsOfOddUrlsLikeTheEngineOrNotAtAll) {
   }
 }
 
+// Before it parses a URL, the engine drops C0 controls and spaces at either end and every ASCII tab and newline
+// inside; nothing else.
+TEST(EngineUrlTextTest, DropsWhatTheEngineDropsAndNothingElse) {
+  struct Row {
+    const char* name;
+    std::string_view url;
+    std::string_view text;
+  };
+  const Row rows[] = {
+      {"nothing to drop", "https://a.example/x?q#f", "https://a.example/x?q#f"},
+      {"tab, line feed and carriage return anywhere", "ht\ttp:\n//a.ex\rample/x\ty", "http://a.example/xy"},
+      {"C0 controls and spaces at the start", "\x01\x1f \x00https://a.example/"sv, "https://a.example/"},
+      {"C0 controls and spaces at the end", "https://a.example/ \x00\x0b\x1f"sv, "https://a.example/"},
+      {"controls other than tab and newline stay inside", "https://a\x0b.example/\x01x", "https://a\x0b.example/\x01x"},
+      {"a space inside stays", "https://a.example/a b", "https://a.example/a b"},
+      {"DEL is no C0 control", "\x7fhttps://a.example/\x7f", "\x7fhttps://a.example/\x7f"},
+      {"only what is dropped", " \t\n ", ""},
+  };
+  for (const auto& [name, url, text] : rows) {
+    EXPECT_EQ(engineUrlText(url), text) << name;
+  }
+}
+
+// The parts are read from that text: what the engine drops cannot hide a host, and a NUL byte, which GUri would
+// stop at and the engine read past, leaves no host.
+TEST(UrlPartsTest, ReadsTheTextTheEngineParses) {
+  struct Row {
+    const char* name;
+    std::string_view url;
+    std::string scheme;
+    std::optional<std::string> host;
+  };
+  const Row rows[] = {
+      {"tab after the colon, backslash before the service", "http:\t//evil.example\\@app.tidewick.app/", "http",
+       std::nullopt},
+      {"tab in the scheme", "ht\ttps://a.example/", "https", "a.example"},
+      {"line feed in the slashes", "https:/\n/a.example/", "https", "a.example"},
+      {"tab in the user info", "https://app.tidewick.app\t@evil.example/", "https", "evil.example"},
+      {"tab in the host", "https://app.tide\twick.app/", "https", "app.tidewick.app"},
+      {"carriage return in the port", "https://a.example:8\r443/", "https", "a.example"},
+      {"spaces and controls before the scheme", " \x01https://a.example/", "https", "a.example"},
+      {"NUL before the scheme", "\x00https://a.example/"sv, "https", "a.example"},
+      {"NUL inside the user info", "https://app.tidewick.app\x00@evil.example/"sv, "https", std::nullopt},
+      {"NUL at the end", "https://a.example/\x00"sv, "https", "a.example"},
+  };
+  for (const auto& [name, url, scheme, host] : rows) {
+    const UrlParts parts = urlParts(url);
+    EXPECT_EQ(parts.scheme, scheme) << name;
+    EXPECT_EQ(parts.host, host) << name;
+  }
+}
+
 TEST(AppendPathComponentTest, PutsExactlyOneSlashAndEscapes) {
   struct Row {
     const char* name;

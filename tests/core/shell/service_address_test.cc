@@ -53,6 +53,9 @@ TEST(ResolveServiceAddressTest, FallsBackWhereTheEntryGivesNoAddress) {
        "file:///srv/tidewick/index.html",
        {"file:///srv/tidewick/index.html", defaultHost}},
       {"empty text is no URL", "", {defaultHome, defaultHost}},
+      {"read as the engine reads it: spaces around, a tab and a line break inside",
+       " https://tasks.exam\tple.org/a\npp/\n",
+       {"https://tasks.example.org/app/", "tasks.example.org"}},
       {"bare host name is no URL", "app.example.org", {defaultHome, defaultHost}},
       {"relative path is no URL", "/app/", {defaultHome, defaultHost}},
       // A web address whose host cannot be read would be sent the default host's cookies: none of it is used.

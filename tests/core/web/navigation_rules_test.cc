@@ -8,6 +8,8 @@
 namespace tidewick {
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr std::string_view kHost = "app.tidewick.app";
 constexpr std::string_view kDomain = "tidewick.app";
 constexpr ServiceScope kService{kHost, kDomain};
@@ -89,6 +91,30 @@ TEST(NavigationRuleTest, DecidesEveryRow) {
       {"host cut short at a semicolon", "https://app.tidewick.app;.evil.example/", TargetFrame::Main, cancel},
       {"backslash in the authority", "https://evil.example\\@app.tidewick.app/", TargetFrame::Main, cancel},
       {"unreadable host in a sub-frame", "https://a.example:99999/", TargetFrame::Sub, allow},
+      // The engine drops tabs and newlines anywhere and C0 controls and spaces at either end before it parses a
+      // URL: the rule judges the URL the engine will load.
+      {"tab after the colon, backslash before the service", "http:\t//evil.example\\@app.tidewick.app/",
+       TargetFrame::Main, cancel},
+      {"the same in a new window", "http:\t//evil.example\\@app.tidewick.app/", TargetFrame::None, cancel},
+      {"tab in the scheme, another site", "ht\ttps://example.com/", TargetFrame::Main, leave},
+      {"tab in the scheme, the service", "ht\ttps://app.tidewick.app/", TargetFrame::Main, allow},
+      {"line feed after the colon", "https:\n//example.com/", TargetFrame::Main, leave},
+      {"carriage return between the slashes", "https:/\r/example.com/", TargetFrame::Main, leave},
+      {"tab ending the user info that names the service", "https://app.tidewick.app\t@example.com/", TargetFrame::Main,
+       leave},
+      {"line feed inside the service host", "https://app.tide\nwick.app/chat", TargetFrame::Main, allow},
+      {"line feed joining the service host to another", "https://app.tidewick.app\n.evil.example/", TargetFrame::Main,
+       leave},
+      {"tab inside another site's host", "https://exam\tple.com/", TargetFrame::Main, leave},
+      {"tab in the port", "https://example.com:4\t43/", TargetFrame::Main, leave},
+      {"tab in another site's path", "https://example.com/a\tb", TargetFrame::Main, leave},
+      {"newline in the service's path", "https://app.tidewick.app/a\nb", TargetFrame::Main, allow},
+      {"C0 controls and spaces before another site", " \x01\x1f https://example.com/", TargetFrame::Main, leave},
+      {"NUL before another site", "\x00https://example.com/"sv, TargetFrame::Main, leave},
+      {"controls and spaces after another site", "https://example.com/ \x1f\x00"sv, TargetFrame::None, leave},
+      {"spaces and a newline after the service", "https://app.tidewick.app/ \n", TargetFrame::Main, allow},
+      {"NUL between the service and another site", "https://app.tidewick.app\x00@evil.example/"sv, TargetFrame::Main,
+       cancel},
   };
   for (const auto& [name, url, frame, expected] : rows) {
     const NavigationDecision got = decideNavigation(url, frame, kService);
@@ -118,6 +144,13 @@ TEST(PopupRuleTest, OpensEveryUrlButLocalFiles) {
       {"lone percent in another site's path", "https://a.example/100%", true},
       {"web link whose host cannot be read", "https://a.example:99999/", false},
       {"web link cut short at a semicolon", "https://app.tidewick.app;.evil.example/", false},
+      {"tab after the colon, backslash before the service", "http:\t//evil.example\\@app.tidewick.app/", false},
+      {"tab in the scheme of another site", "ht\ttps://example.com/", true},
+      {"local file behind spaces and controls",
+       " \x01"
+       "file:///etc/passwd",
+       false},
+      {"tab in the scheme of a local file", "fi\tle:///etc/passwd", false},
   };
   for (const auto& [name, url, opens] : rows) {
     EXPECT_EQ(popupOpensInBrowser(url), opens) << name;
@@ -140,6 +173,9 @@ TEST(ServicePageTest, NeedsAWebSchemeAndAReadableServiceHost) {
       {"user info naming the service", "https://app.tidewick.app@example.com/", false},
       {"host cut short at a semicolon", "https://app.tidewick.app;.evil.example/", false},
       {"backslash before the service host", "https://evil.example\\@app.tidewick.app/", false},
+      {"tab after the colon, backslash before the service", "http:\t//evil.example\\@app.tidewick.app/", false},
+      {"newline inside the service host", "https://app.tide\nwick.app/chat", true},
+      {"controls and spaces before the service", "\x01 https://app.tidewick.app/", true},
       {"port out of range", "https://app.tidewick.app:99999/", false},
       {"file URL naming the service host", "file://app.tidewick.app/x", false},
       {"blank page", "about:blank", false},

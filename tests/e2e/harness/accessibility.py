@@ -7,8 +7,10 @@ turn the toolkit's accessibility bridge off otherwise). Needs python3-pyatspi an
 """
 
 import os
+import shutil
 import signal
 import subprocess
+import tempfile
 from pathlib import Path
 
 from gi.repository import Gio, GLib
@@ -27,6 +29,10 @@ class AccessibilityBus:
     def __enter__(self):
         check(LAUNCHER.exists(), f"{LAUNCHER} is missing (Debian's at-spi2-core)")
         environment = {key: value for key, value in os.environ.items() if key != "DISPLAY"}
+        # The launcher's socket goes in $XDG_RUNTIME_DIR/at-spi/ (~/.cache/at-spi/ without one): a folder of its
+        # own, or two test runs at once on one machine would take each other's bus.
+        self._runtime = tempfile.mkdtemp(prefix="tidewick-atspi-")
+        environment["XDG_RUNTIME_DIR"] = self._runtime
         self._process = subprocess.Popen([str(LAUNCHER), "--launch-immediately"], env=environment,
                                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                          stderr=subprocess.DEVNULL, start_new_session=True)
@@ -42,6 +48,7 @@ class AccessibilityBus:
         except ProcessLookupError:
             pass
         self._process.wait(10)
+        shutil.rmtree(self._runtime, ignore_errors=True)
         return False
 
 

@@ -280,6 +280,12 @@ class Session:
             target = prefix / "share" / "icons" / icon.relative_to(source_icons)
             target.parent.mkdir(parents=True, exist_ok=True)
             shutil.copy2(icon, target)
+        # And its translations, where it looks for them.
+        source_catalogues = self.source_program.parent.parent / "share" / "locale"
+        for catalogue in source_catalogues.glob("*/LC_MESSAGES/tidewick.mo"):
+            target = prefix / "share" / "locale" / catalogue.relative_to(source_catalogues)
+            target.parent.mkdir(parents=True, exist_ok=True)
+            shutil.copy2(catalogue, target)
         self._write_home(self.base + self.home_path + (("?" + self.home_query) if self.home_query else ""))
 
     def _write_home(self, home):
