@@ -8,17 +8,14 @@ import sys
 import time
 
 from harness import Session, check, run, settle, wait_for
-from harness.mock_bus import NM_CONNECTED_GLOBAL, NM_DISCONNECTED, Mock, SystemBus
+from harness.mock_bus import (LOGIN1, LOGIN1_MANAGER, NETWORK_MANAGER, NM_CONNECTED_GLOBAL, NM_DISCONNECTED,
+                              NOTIFICATIONS, Mock, SystemBus, notification_server)
 from harness.png import read_png
 from harness.settings_portal import SettingsPortal
 
 LIGHT = "scheme:light rgb(10, 20, 30)"
 DARK = "scheme:dark rgb(200, 210, 220)"
 
-LOGIN1 = ("org.freedesktop.login1", "/org/freedesktop/login1")
-LOGIN1_MANAGER = "org.freedesktop.login1.Manager"
-NETWORK_MANAGER = ("org.freedesktop.NetworkManager", "/org/freedesktop/NetworkManager")
-NOTIFICATIONS = ("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
 
 # Captures an X window (its id in argv[2]) of the display named by DISPLAY into a PNG, in a process of its own.
 CAPTURE = """import sys, gi
@@ -49,19 +46,6 @@ def menu_bar_brightness(session, name):
             total += sum(pixels[offset:offset + 3]) / 3
             count += 1
     return total / count
-
-
-def quiet_refresh_count(session):
-    """The number of the program's refreshes once a second has passed without a new one."""
-    seen = []
-
-    def settled():
-        count = len(session.program_refreshes())
-        seen.append(count)
-        return len(seen) > 10 and seen[-11] == count
-
-    wait_for("the refreshes to settle", settled, timeout=60)
-    return seen[-1]
 
 
 def demo_process(session):
@@ -150,7 +134,7 @@ class SleepAndNetwork:
 def one_refresh_on_return(session, leave, come_back, left, returned):
     """Nothing is refreshed when the desktop goes (`leave`: "going to sleep", ...), and exactly one refresh follows
     at once when it comes back (`come_back`: "waking", ...)."""
-    before = quiet_refresh_count(session)
+    before = session.quiet_refresh_count()
     leave()
     time.sleep(2)
     check(len(session.program_refreshes()) == before, f"{left} refreshed")
@@ -163,7 +147,7 @@ def one_refresh_on_return(session, leave, come_back, left, returned):
 def waking_refreshes_at_once():
     with SleepAndNetwork() as desk:
         session = desk.session
-        quiet_refresh_count(session)  # the first page and its refreshes are done
+        session.quiet_refresh_count()  # the first page and its refreshes are done
         loads = len(session.page_loads())
         one_refresh_on_return(session, lambda: desk.sleep(True), lambda: desk.sleep(False),
                               "going to sleep", "after waking")
@@ -182,7 +166,7 @@ def waking_with_the_network_refreshes_once():
     first refresh is surely still out when the second event comes: one request, not two."""
     with SleepAndNetwork() as desk:
         session = desk.session
-        before = quiet_refresh_count(session)
+        before = session.quiet_refresh_count()
         desk.network_state(NM_DISCONNECTED)
         desk.sleep(True)
         demo = demo_process(session)
@@ -219,10 +203,6 @@ def a_page_that_failed_offline_loads_again_on_waking():
 
 
 # Notifications
-
-def notification_server(log):
-    return Mock("notification_daemon", *NOTIFICATIONS, parameters={"capabilities": "actions body"}, log=log)
-
 
 def shown_titles(server):
     return [arguments[3] for arguments in server.method_calls("Notify")]

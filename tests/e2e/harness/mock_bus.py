@@ -31,6 +31,11 @@ SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus
 """
 
 # NetworkManager's global states: 20 is disconnected, 70 connected with full connectivity.
+# The services' bus names and object paths.
+LOGIN1 = ("org.freedesktop.login1", "/org/freedesktop/login1")
+LOGIN1_MANAGER = "org.freedesktop.login1.Manager"
+NETWORK_MANAGER = ("org.freedesktop.NetworkManager", "/org/freedesktop/NetworkManager")
+NOTIFICATIONS = ("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
 NM_DISCONNECTED = 20
 NM_CONNECTED_GLOBAL = 70
 
@@ -129,3 +134,7 @@ class Mock:
         """The arguments of every call of `method` the mock received, in order."""
         return [list(arguments) for _, arguments in self.call("GetMethodCalls", "s", (method,))[0]]
 
+
+def notification_server(log):
+    """A notification server on the session bus that offers actions, as desktops' do."""
+    return Mock("notification_daemon", *NOTIFICATIONS, parameters={"capabilities": "actions body"}, log=log)

@@ -396,6 +396,18 @@ class Session:
         return [line for line in self.requests("GET", "/api/tasks")
                 if "user-agent" not in line.split(" headers=", 1)[-1].lower().split(",")]
 
+    def quiet_refresh_count(self):
+        """The number of the program's refreshes once a second has passed without a new one."""
+        seen = []
+
+        def settled():
+            count = len(self.program_refreshes())
+            seen.append(count)
+            return len(seen) > 10 and seen[-11] == count
+
+        wait_for("the refreshes to settle", settled, timeout=60)
+        return seen[-1]
+
     def opened(self):
         return self.opened_file.read_text().splitlines() if self.opened_file.exists() else []
 
