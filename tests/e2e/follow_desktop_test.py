@@ -8,8 +8,8 @@ import sys
 import time
 
 from harness import Session, check, run, settle, wait_for
-from harness.mock_bus import (LOGIN1, LOGIN1_MANAGER, NETWORK_MANAGER, NM_CONNECTED_GLOBAL, NM_DISCONNECTED,
-                              NOTIFICATIONS, Mock, SystemBus, notification_server)
+from harness.mock_bus import (NM_CONNECTED_GLOBAL, NM_DISCONNECTED, NOTIFICATIONS, SleepAndNetwork,
+                              notification_server)
 from harness.png import read_png
 from harness.settings_portal import SettingsPortal
 
@@ -97,39 +97,6 @@ def without_a_portal_gtk_settings_stand():
 
 
 # Sleep and the network
-
-class SleepAndNetwork:
-    """logind and NetworkManager stand-ins on a private system bus, and a signed-in session pointed at it."""
-
-    def __init__(self, **session_args):
-        self.session_args = session_args
-
-    def __enter__(self):
-        self.bus = SystemBus().__enter__()
-        try:
-            self.logind = Mock("logind", *LOGIN1, system_bus=self.bus).__enter__()
-            self.network = Mock("networkmanager", *NETWORK_MANAGER, system_bus=self.bus).__enter__()
-            self.session = Session(home_query="e2e=signin", extra_env={"DBUS_SYSTEM_BUS_ADDRESS": self.bus.address},
-                                   **self.session_args).__enter__()
-        except BaseException:
-            self.__exit__(*sys.exc_info())
-            raise
-        wait_for("the first refresh of the signed-in session", self.session.program_refreshes, timeout=60)
-        return self
-
-    def __exit__(self, *exc):
-        for part in ("session", "network", "logind"):
-            if hasattr(self, part):
-                getattr(self, part).__exit__(*exc)
-        self.bus.__exit__(*exc)
-        return False
-
-    def sleep(self, sleeping):
-        self.logind.emit(LOGIN1_MANAGER, "PrepareForSleep", "b", [sleeping])
-
-    def network_state(self, state):
-        self.network.call("SetGlobalConnectionState", "u", (state,))
-
 
 def one_refresh_on_return(session, leave, come_back, left, returned):
     """Nothing is refreshed when the desktop goes (`leave`: "going to sleep", ...), and exactly one refresh follows

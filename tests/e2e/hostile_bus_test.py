@@ -15,7 +15,7 @@ from harness import Session, check, run, settle, wait_for
 from harness.bus import CALL_TIMEOUT_MS, owner_pid
 from harness.dock import query
 from harness.mock_bus import (LOGIN1, LOGIN1_MANAGER, NETWORK_MANAGER, NM_CONNECTED_GLOBAL, NM_DISCONNECTED,
-                              NOTIFICATIONS, Mock, SystemBus, notification_server)
+                              NOTIFICATIONS, SleepAndNetwork, notification_server)
 from harness.portal import PORTAL_PATH, SHORTCUTS_INTERFACE, Portal
 from harness.settings_portal import APPEARANCE, COLOR_SCHEME, SETTINGS_INTERFACE, SettingsPortal
 from harness.sni_watcher import MENU_INTERFACE, Watcher
@@ -238,36 +238,26 @@ def shortcuts_of_other_ids_and_sessions(watcher):
         stranger.close_sync(None)
 
 
-class SystemStandIns:
-    """logind and NetworkManager on a private system bus, a signed-in session pointed at it, and a connection to
+class SystemStandIns(SleepAndNetwork):
+    """The system services' stand-ins and a session on their bus that makes criticals fatal, and a connection to
     that bus that owns no name."""
 
+    def __init__(self):
+        super().__init__(extra_env=FATAL_CRITICALS)
+
     def __enter__(self):
-        self.bus = SystemBus().__enter__()
+        super().__enter__()
         try:
-            self.logind = Mock("logind", *LOGIN1, system_bus=self.bus).__enter__()
-            self.network = Mock("networkmanager", *NETWORK_MANAGER, system_bus=self.bus).__enter__()
-            self.session = Session(home_query="e2e=signin",
-                                   extra_env={"DBUS_SYSTEM_BUS_ADDRESS": self.bus.address, **FATAL_CRITICALS}
-                                   ).__enter__()
+            self.stranger = connect(self.bus.address)
         except BaseException:
             self.__exit__(*sys.exc_info())
             raise
-        self.stranger = connect(self.bus.address)
-        wait_for("the first refresh", self.session.program_refreshes, timeout=60)
         return self
 
     def __exit__(self, *exc):
         if hasattr(self, "stranger"):
             self.stranger.close_sync(None)
-        for part in ("session", "network", "logind"):
-            if hasattr(self, part):
-                getattr(self, part).__exit__(*exc)
-        self.bus.__exit__(*exc)
-        return False
-
-    def network_state(self, state):
-        self.network.call("SetGlobalConnectionState", "u", (state,))
+        return super().__exit__(*exc)
 
 
 def strangers_and_wrong_shapes_on_the_system_bus(watcher):
