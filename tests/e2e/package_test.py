@@ -81,8 +81,8 @@ def scheme_handler(env):
 
 def debian_build_flags():
     """Debian's build flags as its packaging helpers hand them to CMake (CMake reads no CPPFLAGS, so they join the
-    compiler's flags), given on the command line so that a tree configured before takes them too. Asked from the
-    source tree's top, as a package build runs, so that the build paths they map away are the source tree's."""
+    compiler's flags). Asked from the source tree's top, as a package build runs, so that the build paths they map
+    away are the source tree's."""
     flags = {name: command("dpkg-buildflags", "--get", name, cwd=SOURCE).stdout.strip()
              for name in ("CPPFLAGS", "CXXFLAGS", "LDFLAGS")}
     return [f"-DCMAKE_CXX_FLAGS={flags['CXXFLAGS']} {flags['CPPFLAGS']}", f"-DCMAKE_EXE_LINKER_FLAGS={flags['LDFLAGS']}"]
@@ -90,13 +90,12 @@ def debian_build_flags():
 
 def built_package():
     """The package as Debian's packaging helpers make one: the source tree configured with CMake's default
-    generator (Unix Makefiles) and Debian's build flags, built, and packed by cpack; made once for both scenarios.
-    It carries the service address the build tree under test was configured with. The tree it builds in stays in
-    the build tree, so that a second run builds only what changed."""
+    generator (Unix Makefiles) and Debian's build flags, in a tree of its own made anew, built, and packed by cpack;
+    made once for both scenarios. It carries the service address the build tree under test was configured with."""
     out = WORK / "out"
     debs = sorted(out.glob(f"{PACKAGE}_*.deb"))
     if not debs:
-        tree = BUILD / "debian-build"
+        tree = WORK / "build"
         command("cmake", "-S", str(SOURCE), "-B", str(tree), "-G", "Unix Makefiles", "-DCMAKE_BUILD_TYPE=None",
                 "-DCMAKE_INSTALL_PREFIX=/usr", "-DTIDEWICK_BUILD_TESTS=OFF", "-DTIDEWICK_BUILD_BENCH=OFF",
                 f"-DTIDEWICK_URL={cache_entry('TIDEWICK_URL')}", *debian_build_flags())
