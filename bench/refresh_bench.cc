@@ -107,19 +107,20 @@ BENCHMARK(BM_ParseOnly)->Arg(10000);
 void BM_RefreshMainLoopJob(benchmark::State& state) {
   const std::string& body = document(static_cast<std::size_t>(state.range(0)));
   fake::FakePlatform platform;
-  AppDelegate controller(resolveServiceAddress("http://127.0.0.1:8731/"), {"tidewick"}, platform.ports());
+  AppDelegate controller(resolveServiceAddress("http://127.0.0.1:8731/"), std::nullopt, platform.ports());
   controller.applicationDidFinishLaunching();
   platform.desktop.web->cookies = {{"session", "s", "127.0.0.1", false}};
   for (auto _ : state) {
     state.PauseTiming();
     platform.http.sent.clear();
-    controller.refreshNow();
+    controller.refreshAfterInFlight();
     platform.http.respond(0, HttpResponse{200, body});
     platform.worker.runJobs();
     state.ResumeTiming();
     platform.mainQueue.runPending();
   }
-  if (controller.currentTasks().empty()) state.SkipWithError("nothing was published");
+  if (!controller.publishedTasks() || controller.publishedTasks()->tasks.empty())
+    state.SkipWithError("nothing was published");
 }
 BENCHMARK(BM_RefreshMainLoopJob)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -134,7 +135,7 @@ void BM_StatusMenuBuild(benchmark::State& state) {
   feed->tasks.resize(count);
   const std::optional<std::string> today = feed->today;
   for (auto _ : state) {
-    auto menu = buildStatusMenu(feed->tasks, today, false);
+    auto menu = buildStatusMenu(feed->tasks, today, false, "Alt+Space");
     benchmark::DoNotOptimize(menu);
   }
   state.counters["tasks"] = static_cast<double>(feed->tasks.size());

@@ -25,8 +25,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop companion for the Tidewick assist
 set(CPACK_PACKAGE_DESCRIPTION "\
 Tidewick shows the Tidewick assistant's web application in a window of its own
 and today's tasks in the panel's tray, most urgent first; each task can be
-handed to the assistant's chat or marked done. Alt+Space shows or hides the
-window, and tidewick://join/ links open the service's join page.")
+handed to the assistant's chat or marked done. A hot key of your choice
+(Alt+Space by default) shows or hides the window, and tidewick://join/ links
+open the service's join page.")
 set(CPACK_INSTALL_PREFIX /usr)
 # The install rules then see /usr as their prefix (the launcher entry names /usr/bin/tidewick) and stage under
 # DESTDIR.

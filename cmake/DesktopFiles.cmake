@@ -54,3 +54,23 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/tidewick.1.gz
                    DEPENDS ${CMAKE_BINARY_DIR}/man/tidewick.1 VERBATIM)
 add_custom_target(tidewick_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/man/tidewick.1.gz)
 install(FILES ${CMAKE_BINARY_DIR}/man/tidewick.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The settings schema (the hot key). Installed as XML: Debian's glib package compiles /usr/share/glib-2.0/schemas
+# through its dpkg trigger when a package drops a schema there, and `cmake --install` compiles the folder itself
+# (not when staging under DESTDIR, as cpack does). The build tree holds its own compiled copy where an install puts
+# it, in share/glib-2.0/schemas beside bin/, which the program looks in first.
+find_program(GLIB_COMPILE_SCHEMAS glib-compile-schemas REQUIRED)
+set(tidewick_schema ${PROJECT_SOURCE_DIR}/data/app.tidewick.Tidewick.gschema.xml)
+set(tidewick_build_schemas ${CMAKE_BINARY_DIR}/share/glib-2.0/schemas)
+add_custom_command(OUTPUT ${tidewick_build_schemas}/gschemas.compiled
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${tidewick_build_schemas}
+                   COMMAND ${CMAKE_COMMAND} -E copy ${tidewick_schema} ${tidewick_build_schemas}/
+                   COMMAND ${GLIB_COMPILE_SCHEMAS} --strict ${tidewick_build_schemas}
+                   DEPENDS ${tidewick_schema} VERBATIM)
+add_custom_target(tidewick_schemas ALL DEPENDS ${tidewick_build_schemas}/gschemas.compiled)
+install(FILES ${tidewick_schema} DESTINATION ${CMAKE_INSTALL_DATADIR}/glib-2.0/schemas)
+install(CODE "
+  if(NOT DEFINED ENV{DESTDIR} OR \"\$ENV{DESTDIR}\" STREQUAL \"\")
+    execute_process(COMMAND \"${GLIB_COMPILE_SCHEMAS}\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/glib-2.0/schemas\")
+  endif()
+")

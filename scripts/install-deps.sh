@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config clang-14 libclang-rt-14-dev
-  libglib2.0-dev libicu-dev libsimdjson-dev
+  libglib2.0-dev libglib2.0-bin libicu-dev libsimdjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsoup-3.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev glib-networking
   gettext libenchant-2-dev hunspell-en-us hunspell-de-de locales

@@ -19,6 +19,8 @@ mkdir -p "$run/bin" "$run/share/tidewick"
 cp "$build/bin/tidewick" "$run/bin/tidewick"
 # Its icons beside it too, which it names to the panel, and its translations.
 cp -r "$build/share/icons" "$run/share/icons"
+# And its settings schema, compiled, which it looks for there before the system's.
+cp -r "$build/share/glib-2.0" "$run/share/glib-2.0"
 cp -r "$build/share/locale" "$run/share/locale"
 
 headless=true

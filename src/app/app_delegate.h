@@ -10,7 +10,9 @@
 #include "app/ports.h"
 #include "shell/main_menu.h"
 #include "shell/service_address.h"
+#include "tasks/refresh_schedule.h"
 #include "tasks/task.h"
+#include "tasks/task_feed.h"
 #include "tray/drawn_menu.h"
 #include "tray/launcher_entry.h"
 #include "tray/status_menu.h"
@@ -32,8 +34,8 @@ class AppDelegate final : public ApplicationDelegate,
                           public TrayHostDelegate,
                           public SystemDelegate {
  public:
-  /// `arguments` is the whole command line, program path first; it is read again at every finished load.
-  AppDelegate(ServiceAddress address, std::vector<std::string> arguments, Ports ports);
+  /// `snapshotFile`: where every finished load writes a picture of the page ("--snapshot"), nothing for none.
+  AppDelegate(ServiceAddress address, std::optional<std::string> snapshotFile, Ports ports);
 
   // Application delegate.
   /// The first activation finishes launching; a later one is a reopen.
@@ -58,6 +60,8 @@ class AppDelegate final : public ApplicationDelegate,
   /// The application was started again while running: bring the window back. Always true.
   bool applicationShouldHandleReopen();
   bool launched() const { return web != nullptr; }
+  /// Launch leaves the window hidden (a start at login): the first activation shows it, with its page loaded.
+  void startHidden() { hiddenAtLaunch = true; }
 
   // Window delegate: closing only hides. Always false.
   bool windowShouldClose() override;
@@ -71,7 +75,6 @@ class AppDelegate final : public ApplicationDelegate,
   bool decidePolicyForNavigation(const std::optional<std::string>& url, TargetFrame frame) override;
   /// A page asked for a new window: never one of ours; the URL may go to the desktop.
   void createWebView(const std::optional<std::string>& url) override;
-  bool requestMediaCapturePermission(const std::optional<std::string>& originHost);
   /// Every permission request of the page on top gets an answer here, at once: true grants it.
   bool decidePermission(PermissionKind kind) override;
   /// A download began: true lets it go on to chooseDownloadDestination, false cancels it.
@@ -93,8 +96,8 @@ class AppDelegate final : public ApplicationDelegate,
   /// The window comes forward, as for the tray's "Open".
   void notificationClicked() override;
 
-  // System delegate: waking and the network's return catch up at once (a refresh, and a reload of a page that
-  // failed offline).
+  // System delegate: waking and the network's return catch up (a refresh, and a reload of a page that failed
+  // offline). The refresh joins one in flight, and a storm of them makes one now and at most one after it.
   void prepareForSleep(bool sleeping) override;
   void networkAvailabilityChanged(bool available) override;
 
@@ -120,31 +123,34 @@ class AppDelegate final : public ApplicationDelegate,
   // Actions.
   void perform(MainMenuAction action) override;
   void perform(MenuAction action, const std::optional<Task>& carriedTask);
-  void refreshNow();
   void goTask(const std::optional<Task>& carriedTask);
   void doneTask(const std::optional<Task>& carriedTask);
   void toggleLogin();
+  /// The hot key chooser, or the desktop's own dialog where the desktop decides the key.
+  void chooseHotKey();
   void reload();
   void goBack();
   void zoomIn();
   void zoomOut();
   void zoomReset();
 
-  // Task feed. One refresh is in flight at a time, from the cookie query until its request completes (or it ends
-  // without one).
-  /// Fetches, filters, orders and publishes the task list; every failure leaves the published state alone. Asked
-  /// while a refresh is in flight, it joins that one: its answer is as fresh (the timer, waking, the network).
-  void refreshTasks();
-  /// A refresh whose request leaves after this moment, for when something has just changed (a task marked done,
-  /// a page loaded, the user asked): one more follows the refresh in flight, if any. Several asks while one is in
-  /// flight make one more.
-  void refreshTasksAfterChange();
+  // Task feed. A refresh fetches, filters, orders and publishes the task list; every failure leaves the published
+  // state alone. One is in flight at a time, from the cookie query until its request completes (or it ends without
+  // one); RefreshSchedule decides when each starts.
+  /// A refresh whose answer may be the one already on its way: joins a refresh in flight (the timer, the first
+  /// refresh after launch).
+  void refreshJoiningInFlight();
+  /// A refresh whose request leaves after this moment, for when something has just changed (the user asked, a page
+  /// loaded, a task was marked done): queued after the refresh in flight, if any. Several asks while one is in
+  /// flight queue one.
+  void refreshAfterInFlight();
   /// The session cookie header from the web view's cookies, delivered once on the main thread.
   void withCookies(std::function<void(std::string)> continuation);
 
   // Published state, for the platform and tests.
-  const std::vector<Task>& currentTasks() const { return tasks; }
-  const std::optional<std::string>& currentToday() const { return todayISO; }
+  /// The list the last successful refresh published, with the service's date of today that came with it; nothing
+  /// before the first.
+  const std::optional<TaskFeed>& publishedTasks() const { return published; }
   const std::optional<std::string>& currentPendingJoin() const { return pendingJoin; }
 
  private:
@@ -161,17 +167,29 @@ class AppDelegate final : public ApplicationDelegate,
   void placeStatusMenu();
   void drawTasksMenu();
   void exportLauncherEntry();
+  /// Reads the hot key setting; true when the key differs from the one read before.
+  bool readHotKey();
+  /// Asks the desktop for the key read last; the old one is let go first.
   void registerHotKey();
+  /// The setting changed: the new key is asked for at once, and the texts that name it follow.
+  void hotKeyChanged();
+  /// Whether the key was had is known: the user is told once when it was not.
+  void hotKeyOutcome(const std::string& accelerator, HotKeyOutcome outcome);
   /// `fromLargeAnswer`: the list came from an answer whose memory is worth giving back (isLargeAnswer).
-  void publish(std::vector<Task> dueTasks, std::string today, bool fromLargeAnswer);
+  void publish(TaskFeed feed, bool fromLargeAnswer);
+  /// The number of tasks shown: those published, none before the first list.
+  std::size_t dueCount() const { return published ? published->tasks.size() : 0; }
+  /// Tells the refresh schedule an event and does what it answers.
+  void ask(RefreshAsk why);
+  void follow(RefreshStep step);
   void startRefresh();
-  /// The refresh in flight has ended, with or without a request; a refresh asked after a change starts now.
+  /// The refresh in flight has ended, with or without a request.
   void refreshEnded();
   void catchUp(RecoveryAction action);
 
   const ServiceAddress address;
   const bool serviceIsHttps;
-  const std::vector<std::string> arguments;
+  const std::optional<std::string> snapshotFile;
   Ports ports;
 
   std::unique_ptr<Window> window;
@@ -185,19 +203,22 @@ class AppDelegate final : public ApplicationDelegate,
   DrawnMenu tasksMenuDrawn;
   LauncherBadge launcherBadge;
   std::unique_ptr<LauncherEntry> launcherEntry;
-  std::unique_ptr<Registration> hotKey;
-  std::vector<Task> tasks;
-  bool tasksFromLargeAnswer = false;
+  std::unique_ptr<HotKey> hotKey;
+  std::unique_ptr<Registration> hotKeyWatch;
+  /// The hot key asked for, in one spelling ("" for none), and its name in texts.
+  std::string hotKeyAccelerator;
+  std::string hotKeyName;
+  bool hiddenAtLaunch = false;
+  std::optional<TaskFeed> published;
+  bool publishedFromLargeAnswer = false;
   std::unique_ptr<Registration> timer;
   std::optional<std::string> pendingJoin;
-  std::optional<std::string> todayISO;
   CrashRecovery crashRecovery;
   NetworkRecovery networkRecovery;
   std::unique_ptr<Registration> systemWatch;
   /// Held from launch until the work after the first page has started.
   std::unique_ptr<Registration> backgroundWorkDeadline;
-  bool refreshInFlight = false;
-  bool refreshAfterThisOne = false;
+  RefreshSchedule refreshSchedule;
 };
 
 }  // namespace tidewick

@@ -1,4 +1,4 @@
-// Launch, the window's visibility and the hot key.
+// Launch and the window's visibility.
 #include "app/app_delegate.h"
 
 #include "net/url.h"
@@ -13,10 +13,10 @@ constexpr unsigned kBackgroundWorkDelaySeconds = 3;
 
 }  // namespace
 
-AppDelegate::AppDelegate(ServiceAddress address, std::vector<std::string> arguments, Ports ports)
+AppDelegate::AppDelegate(ServiceAddress address, std::optional<std::string> snapshotFile, Ports ports)
     : address(std::move(address)),
       serviceIsHttps(isHttpsUrl(this->address.home)),
-      arguments(std::move(arguments)),
+      snapshotFile(std::move(snapshotFile)),
       ports(ports) {}
 
 void AppDelegate::applicationActivated() {
@@ -46,7 +46,7 @@ void AppDelegate::refreshRequested() {
     applicationDidFinishLaunching();
     return;
   }
-  refreshNow();
+  refreshAfterInFlight();
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -58,9 +58,10 @@ void AppDelegate::applicationDidFinishLaunching() {
   web->load(pendingJoin ? *pendingJoin : address.home);
   pendingJoin.reset();
   const Size contentSize = windowContentSize(ports.desktop.visibleScreenFrame());
-  window = ports.desktop.createWindow(WindowSettings{"Tidewick", contentSize, "TidewickMain"}, *web, *this);
-  if (const std::optional<double> zoom = restoredZoom(window->keptZoom())) web->setZoom(*zoom);
-  window->present({});
+  window =
+      ports.desktop.createWindow(WindowSettings{"Tidewick", contentSize, std::string(kMainFrameName)}, *web, *this);
+  if (const std::optional<double> zoom = restoredZoom(ports.zoomStore.kept())) web->setZoom(*zoom);
+  if (!hiddenAtLaunch) window->present({});
   // The rest waits for the first page: on a machine of few cores the tray, the bus names, the key grab and the
   // first refresh would otherwise take time from the engine's processes while they start and load it.
   backgroundWorkDeadline = ports.mainQueue.repeatEvery(kBackgroundWorkDelaySeconds, [this] { startBackgroundWork(); });
@@ -69,12 +70,13 @@ void AppDelegate::applicationDidFinishLaunching() {
 bool AppDelegate::startBackgroundWork() {
   if (!backgroundWorkDeadline) return false;  // not launched yet, or started already
   backgroundWorkDeadline.reset();
+  readHotKey();  // the tray's texts name it
   setUpStatusItem();
   followTrayHost();
   exportLauncherEntry();
   registerHotKey();
-  refreshTasks();
-  timer = ports.mainQueue.repeatEvery(kRefreshIntervalSeconds, [this] { refreshTasks(); });
+  refreshJoiningInFlight();
+  timer = ports.mainQueue.repeatEvery(kRefreshIntervalSeconds, [this] { refreshJoiningInFlight(); });
   systemWatch = ports.desktop.watchSleepAndNetwork(*this);
   return true;
 }
@@ -101,10 +103,5 @@ void AppDelegate::toggle(const Activation& by) {
 }
 
 void AppDelegate::buildMenu() { ports.desktop.installMainMenu(mainMenuBar(), *this); }
-
-void AppDelegate::registerHotKey() {
-  // Presses are handled on a later pass of the main loop, after the key event itself.
-  hotKey = ports.desktop.registerHotKey([this](Activation by) { ports.mainQueue.post([this, by] { toggle(by); }); });
-}
 
 }  // namespace tidewick

@@ -6,9 +6,9 @@ namespace tidewick {
 namespace {
 
 // Every change is kept at once, so that a run that ends without quitting (a logout, a signal) keeps it too.
-void setZoom(WebView& web, Window& window, double zoom) {
+void setZoom(WebView& web, ZoomStore& store, double zoom) {
   web.setZoom(zoom);
-  window.keepZoom(zoom);
+  store.keep(zoom);
 }
 
 }  // namespace
@@ -16,6 +16,7 @@ void setZoom(WebView& web, Window& window, double zoom) {
 void AppDelegate::perform(MainMenuAction action) {
   switch (action) {
     case MainMenuAction::About: ports.dialogs.aboutPanel(); return;
+    case MainMenuAction::ChooseHotKey: chooseHotKey(); return;
     case MainMenuAction::Hide: window->hideApplication(); return;
     case MainMenuAction::Quit: ports.desktop.quit(); return;
     case MainMenuAction::Undo: web->editingCommand(EditCommand::Undo); return;
@@ -40,10 +41,10 @@ void AppDelegate::goBack() {
   if (web->canGoBack()) web->goBack();
 }
 
-void AppDelegate::zoomIn() { setZoom(*web, *window, zoomedIn(web->zoom())); }
+void AppDelegate::zoomIn() { setZoom(*web, ports.zoomStore, zoomedIn(web->zoom())); }
 
-void AppDelegate::zoomOut() { setZoom(*web, *window, zoomedOut(web->zoom())); }
+void AppDelegate::zoomOut() { setZoom(*web, ports.zoomStore, zoomedOut(web->zoom())); }
 
-void AppDelegate::zoomReset() { setZoom(*web, *window, kResetZoom); }
+void AppDelegate::zoomReset() { setZoom(*web, ports.zoomStore, kResetZoom); }
 
 }  // namespace tidewick

@@ -1,5 +1,5 @@
-// What the controller needs of the desktop, as small interfaces. The GTK implementation ships; the tests use a
-// fake one. Nothing here names a toolkit type.
+// What the controller asks of the desktop (the ports), as small interfaces; what the desktop tells the controller is
+// in app/delegates.h. The GTK implementation ships; the tests use a fake one. Nothing here names a toolkit type.
 #pragma once
 
 #include <cstdint>
@@ -9,18 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "app/delegates.h"
 #include "net/http.h"
+#include "shell/hot_key_notice.h"
 #include "shell/main_menu.h"
 #include "shell/window_geometry.h"
 #include "tasks/cookie_header.h"
-#include "tasks/task.h"
 #include "tray/launcher_entry.h"
 #include "tray/status_menu.h"
-#include "tray/tray_host.h"
-#include "web/crash_recovery.h"
-#include "web/main_frame_loads.h"
-#include "web/navigation_rules.h"
-#include "web/page_requests.h"
 
 namespace tidewick {
 
@@ -32,119 +28,6 @@ using EventTime = std::uint32_t;
 struct Activation {
   EventTime time = 0;
   std::string token;
-};
-
-// What the desktop tells the controller, one interface for each part of the desktop that speaks to it. The
-// controller implements them all; each adapter is given only the one it serves.
-
-/// The application: its starts, links and requests handed over by later launches, and the main menu's commands.
-class ApplicationDelegate {
- public:
-  /// The application was started, or started again while running.
-  virtual void applicationActivated() = 0;
-  /// The application was started, or started again, with links to open.
-  virtual void applicationOpened(const std::vector<std::string>& urls) = 0;
-  /// A later launch asked to show or hide the window.
-  virtual void toggleRequested() = 0;
-  /// A later launch asked to fetch the task list again.
-  virtual void refreshRequested() = 0;
-  virtual void perform(MainMenuAction action) = 0;
-
- protected:
-  ~ApplicationDelegate() = default;
-};
-
-/// The main window.
-class WindowDelegate {
- public:
-  /// The user asked to close the window: true lets it close.
-  virtual bool windowShouldClose() = 0;
-
- protected:
-  ~WindowDelegate() = default;
-};
-
-/// The web view: what it may load and show, the page's requests, and its loads.
-class WebViewDelegate {
- public:
-  /// Whether a navigation may go ahead.
-  virtual bool decidePolicyForNavigation(const std::optional<std::string>& url, TargetFrame frame) = 0;
-  /// A page asked for a new window; none is ever made by the view.
-  virtual void createWebView(const std::optional<std::string>& url) = 0;
-  /// A permission request of the page on top: true grants it.
-  virtual bool decidePermission(PermissionKind kind) = 0;
-  /// A download began: true lets it go on to chooseDownloadDestination, false cancels it.
-  virtual bool decideDownload(const std::optional<std::string>& downloadUrl) = 0;
-  virtual void chooseDownloadDestination(const std::string& suggestedName,
-                                         std::function<void(std::optional<std::string>)> completion) = 0;
-  virtual void webContentProcessDidTerminate(WebProcessEnd end) = 0;
-  virtual void runOpenPanel(bool allowsMultipleSelection,
-                            std::function<void(std::optional<std::vector<std::string>>)> completion) = 0;
-  virtual void runJavaScriptAlert(const std::string& message) = 0;
-  virtual bool runJavaScriptConfirm(const std::string& message) = 0;
-  virtual std::optional<std::string> runJavaScriptTextInput(const std::string& prompt,
-                                                            const std::optional<std::string>& defaultText) = 0;
-  /// A main-frame load finished, and it counts (it did not fail).
-  virtual void didFinishNavigation() = 0;
-  /// A main-frame load failed and the view shows its error page in place of the page.
-  virtual void didFailNavigation(LoadFailureKind kind) = 0;
-  /// The origins whose pages have notifications granted from the start, as "scheme://host[:port]"; asked whenever
-  /// the engine starts a web content process.
-  virtual std::vector<std::string> notificationOrigins() = 0;
-  /// The user chose a notification of the page (its default action).
-  virtual void notificationClicked() = 0;
-
- protected:
-  ~WebViewDelegate() = default;
-};
-
-/// The machine and its network: logind's sleep signals and the network monitor.
-class SystemDelegate {
- public:
-  /// logind's PrepareForSleep: true as the machine goes to sleep, false as it wakes.
-  virtual void prepareForSleep(bool sleeping) = 0;
-  /// Whether the network is available: once as the watch starts, then at every change.
-  virtual void networkAvailabilityChanged(bool available) = 0;
-
- protected:
-  ~SystemDelegate() = default;
-};
-
-/// The tray item's menu.
-class StatusMenuDelegate {
- public:
-  /// The panel is about to show the menu.
-  virtual void menuNeedsUpdate() = 0;
-  virtual void menuDidOpen() = 0;
-  virtual void menuDidClose() = 0;
-  /// An entry was chosen, with the task it was drawn with.
-  virtual void menuItemChosen(MenuAction action, std::optional<Task> carriedTask) = 0;
-
- protected:
-  ~StatusMenuDelegate() = default;
-};
-
-/// The window's "Tasks" menu, where the status menu is drawn while no panel shows the tray item.
-class TasksMenuDelegate {
- public:
-  /// The menu is about to open.
-  virtual void tasksMenuNeedsUpdate() = 0;
-  virtual void tasksMenuDidOpen() = 0;
-  virtual void tasksMenuDidClose() = 0;
-  /// An entry was chosen, with the task it was drawn with.
-  virtual void tasksMenuItemChosen(MenuAction action, std::optional<Task> carriedTask) = 0;
-
- protected:
-  ~TasksMenuDelegate() = default;
-};
-
-/// Whether a panel shows the tray item: the watcher on the session bus, its hosts, and the item's registration.
-class TrayHostDelegate {
- public:
-  virtual void trayHostChanged(TrayHostEvent event) = 0;
-
- protected:
-  ~TrayHostDelegate() = default;
 };
 
 /// The one embedded web view.
@@ -193,11 +76,16 @@ class Window {
   /// The application is the one the user works in: any of its windows (a dialog or file chooser in front
   /// included) has the focus.
   virtual bool isActive() = 0;
-  /// The page zoom an earlier run kept with the window's frame, as read: nothing when none was kept or it could
-  /// not be read as a number.
-  virtual std::optional<double> keptZoom() = 0;
-  /// Keeps the page zoom with the window's frame for the next run.
-  virtual void keepZoom(double zoom) = 0;
+};
+
+/// The page zoom, kept between runs.
+class ZoomStore {
+ public:
+  virtual ~ZoomStore() = default;
+  /// The zoom an earlier run kept, as read: nothing when none was kept or it could not be read as a number.
+  virtual std::optional<double> kept() = 0;
+  /// Keeps `zoom` for the next run, at once.
+  virtual void keep(double zoom) = 0;
 };
 
 /// The tray item. Entries call back into the controller through the status menu delegate.
@@ -250,6 +138,30 @@ class Registration {
   virtual ~Registration() = default;
 };
 
+/// The global hot key, held while this is.
+class HotKey : public Registration {
+ public:
+  /// Opens the desktop's own dialog for changing the key, where the desktop decides it (the GlobalShortcuts portal
+  /// from its version 2 on). False where there is no such dialog: the program's own chooser serves then.
+  virtual bool configure() = 0;
+};
+
+/// The hot key the user chose (GSettings on Linux), and what the user was told about it, kept between runs.
+class HotKeySettings {
+ public:
+  virtual ~HotKeySettings() = default;
+  /// The setting: an accelerator in GTK's syntax, "" for no hot key; the default where the setting cannot be read.
+  virtual std::string hotKey() = 0;
+  /// Changes the setting; the watch reports it as it reports any change.
+  virtual void setHotKey(const std::string& accelerator) = 0;
+  /// Calls `changed` on the main thread after every change of the setting (by the program or from outside), for
+  /// as long as the answer is held.
+  virtual std::unique_ptr<Registration> watchHotKey(std::function<void()> changed) = 0;
+  /// What the user was last told could not be had; nothing when nothing was, or it was forgotten.
+  virtual std::optional<HotKeyNotice> toldAbout() = 0;
+  virtual void keepToldAbout(const std::optional<HotKeyNotice>& notice) = 0;
+};
+
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
@@ -286,6 +198,8 @@ class MainQueue {
   /// Runs `tick` on the main thread every `seconds`, the first time one interval from now, for as long as the
   /// answer is held.
   virtual std::unique_ptr<Registration> repeatEvery(unsigned seconds, std::function<void()> tick) = 0;
+  /// Milliseconds on a clock that goes on while the machine sleeps (unlike the timers above, which stop then).
+  virtual std::uint64_t bootMilliseconds() = 0;
 };
 
 /// Native dialogs. The modal ones return when the user has answered.
@@ -304,6 +218,10 @@ class Dialogs {
   /// with the local path, or nothing when the user cancelled.
   virtual void chooseSaveLocation(const std::string& suggestedName,
                                   std::function<void(std::optional<std::string>)> chosen) = 0;
+  /// The hot key chooser, modeless, showing `current` (an accelerator, "" for none); `chosen` runs once with the
+  /// new accelerator ("" for no hot key), or nothing when the user cancelled. Asked again while it is open, it comes
+  /// forward and the first `chosen` stands.
+  virtual void chooseHotKey(const std::string& current, std::function<void(std::optional<std::string>)> chosen) = 0;
   /// An application-modal alert with a message and an informative text, and one button.
   virtual void failureAlert(const std::string& message, const std::string& informative) = 0;
   virtual void aboutPanel() = 0;
@@ -329,10 +247,19 @@ class Desktop {
   virtual std::unique_ptr<TasksMenu> createTasksMenu(TasksMenuDelegate& delegate) = 0;
   /// Puts the application's launcher entry on the session bus answering with `initial`; nothing without a bus.
   virtual std::unique_ptr<LauncherEntry> exportLauncherEntry(const LauncherCount& initial) = 0;
-  /// Asks for the global hot key; while the answer is held, `pressed` runs on the main thread for each press with
-  /// what the press carried. Whether the key is had may be known only later (another program may hold it, a
-  /// desktop may decline), and is not told: there is nothing the controller would do differently.
-  virtual std::unique_ptr<Registration> registerHotKey(std::function<void(Activation)> pressed) = 0;
+  /// Asks for the global hot key `accelerator` (GTK's syntax); while the answer is held, `pressed` runs on the main
+  /// thread for each press with what the press carried. `outcome` runs once on the main thread when it is known
+  /// whether the key is had (at once for an X11 grab, later where the desktop is asked), never after the answer is
+  /// dropped.
+  virtual std::unique_ptr<HotKey> registerHotKey(const std::string& accelerator,
+                                                 std::function<void(Activation)> pressed,
+                                                 std::function<void(HotKeyOutcome)> outcome) = 0;
+  /// The desktop the program runs on, as far as a hot key goes: a key taken on one may be free on another.
+  virtual std::string desktopName() = 0;
+  /// A desktop notification with `title`, `body` and one button `button` that performs `action`; where no
+  /// notification server runs, one line on standard error says the same.
+  virtual void notify(const std::string& title, const std::string& body, const std::string& button,
+                      MainMenuAction action) = 0;
   /// Watches sleep and the network for as long as the answer is held; events reach `delegate` on the main thread,
   /// the network's availability first while this call runs. Where the desktop has no logind or no bus, those
   /// events just never come.
@@ -351,6 +278,8 @@ struct Ports {
   LoginItems& loginItems;
   Worker& worker;
   Memory& memory;
+  ZoomStore& zoomStore;
+  HotKeySettings& hotKeySettings;
 };
 
 }  // namespace tidewick

@@ -9,8 +9,9 @@ void AppDelegate::networkAvailabilityChanged(bool available) { catchUp(networkRe
 
 void AppDelegate::catchUp(RecoveryAction action) {
   if (action.reload) web->reload();
-  // Joins a refresh already in flight: waking often brings the network back at the same moment.
-  if (action.refresh) refreshTasks();
+  // Joins a refresh already in flight: waking often brings the network back at the same moment. A storm of wakes or
+  // returns is spaced by the schedule.
+  if (action.refresh) ask(RefreshAsk::CatchUp);
 }
 
 }  // namespace tidewick

@@ -1,7 +1,8 @@
 // The task refresh: cookies, the request, work off the main thread, publication on it.
+#include <cstdint>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "app/app_delegate.h"
 #include "tasks/cookie_header.h"
@@ -17,21 +18,23 @@ void AppDelegate::withCookies(std::function<void(std::string)> continuation) {
   });
 }
 
-void AppDelegate::refreshTasks() {
-  if (refreshInFlight) return;
-  startRefresh();
-}
+void AppDelegate::refreshJoiningInFlight() { ask(RefreshAsk::Join); }
 
-void AppDelegate::refreshTasksAfterChange() {
-  if (refreshInFlight) {
-    refreshAfterThisOne = true;
-    return;
+void AppDelegate::refreshAfterInFlight() { ask(RefreshAsk::AfterChange); }
+
+void AppDelegate::ask(RefreshAsk why) { follow(refreshSchedule.ask(why, ports.mainQueue.bootMilliseconds())); }
+
+void AppDelegate::follow(RefreshStep step) {
+  if (step.dueAt) {
+    const std::uint64_t now = ports.mainQueue.bootMilliseconds();
+    const std::uint64_t wait = *step.dueAt > now ? *step.dueAt - now : 0;
+    ports.mainQueue.postAfter(static_cast<unsigned>(wait),
+                              [this] { follow(refreshSchedule.due(ports.mainQueue.bootMilliseconds())); });
   }
-  startRefresh();
+  if (step.start) startRefresh();
 }
 
 void AppDelegate::startRefresh() {
-  refreshInFlight = true;
   withCookies([this](std::string cookieHeader) {
     std::optional<HttpRequest> request = taskListRequest(address.home, cookieHeader);
     if (!request) return refreshEnded();  // not signed in: nothing leaves the application
@@ -50,32 +53,25 @@ void AppDelegate::startRefresh() {
           return;
         }
         auto published = std::make_shared<TaskFeed>(std::move(*feed));
-        ports.mainQueue.post(
-            [this, published, large] { publish(std::move(published->tasks), std::move(published->today), large); });
+        ports.mainQueue.post([this, published, large] { publish(std::move(*published), large); });
       });
       refreshEnded();
     });
   });
 }
 
-void AppDelegate::refreshEnded() {
-  refreshInFlight = false;
-  if (std::exchange(refreshAfterThisOne, false)) startRefresh();
-}
+void AppDelegate::refreshEnded() { follow(refreshSchedule.ended(ports.mainQueue.bootMilliseconds())); }
 
-void AppDelegate::refreshNow() { refreshTasksAfterChange(); }
-
-void AppDelegate::publish(std::vector<Task> dueTasks, std::string today, bool fromLargeAnswer) {
+void AppDelegate::publish(TaskFeed feed, bool fromLargeAnswer) {
   // The list replaced is freed here; when it or the new one came from a large answer, what the refreshes freed
   // goes back to the system instead of staying with the process for good.
-  const bool largeFreed = tasksFromLargeAnswer || fromLargeAnswer;
-  tasks = std::move(dueTasks);
-  tasksFromLargeAnswer = fromLargeAnswer;
-  todayISO = std::move(today);
-  if (status) status->setTitle(statusTitle(tasks.size()));
-  if (status) status->setBadge(statusBadge(tasks.size()));
+  const bool largeFreed = publishedFromLargeAnswer || fromLargeAnswer;
+  published = std::move(feed);
+  publishedFromLargeAnswer = fromLargeAnswer;
+  if (status) status->setTitle(statusTitle(dueCount()));
+  if (status) status->setBadge(statusBadge(dueCount()));
   statusMenuChanged();
-  const std::optional<LauncherCount> count = launcherBadge.published(tasks.size());
+  const std::optional<LauncherCount> count = launcherBadge.published(dueCount());
   if (count && launcherEntry) launcherEntry->setCount(*count);
   if (largeFreed) ports.memory.returnFreed();
 }

@@ -13,15 +13,16 @@ namespace tidewick {
 void AppDelegate::setUpStatusItem() {
   status = ports.desktop.createStatusItem(*this);
   if (!status) return;
-  status->setTitle(statusTitle(tasks.size()));
-  status->setBadge(statusBadge(tasks.size()));
-  status->setTooltip(statusTooltip());
+  status->setTitle(statusTitle(dueCount()));
+  status->setBadge(statusBadge(dueCount()));
+  status->setTooltip(statusTooltip(hotKeyName));
   drawStatusMenu();
 }
 
 std::vector<MenuEntry> AppDelegate::statusMenu() {
   const bool loginEnabled = ports.loginItems.status() == LoginItemStatus::Enabled;
-  return buildStatusMenu(tasks, todayISO, loginEnabled);
+  if (!published) return buildStatusMenu({}, std::nullopt, loginEnabled, hotKeyName);
+  return buildStatusMenu(published->tasks, published->today, loginEnabled, hotKeyName);
 }
 
 void AppDelegate::drawStatusMenu() {
@@ -53,7 +54,7 @@ void AppDelegate::perform(MenuAction action, const std::optional<Task>& carriedT
   switch (action) {
     case MenuAction::None: return;
     case MenuAction::Show: show(); return;
-    case MenuAction::RefreshNow: refreshNow(); return;
+    case MenuAction::RefreshNow: refreshAfterInFlight(); return;
     case MenuAction::ToggleLogin: toggleLogin(); return;
     case MenuAction::GoTask: goTask(carriedTask); return;
     case MenuAction::DoneTask: doneTask(carriedTask); return;
@@ -78,7 +79,7 @@ void AppDelegate::doneTask(const std::optional<Task>& carriedTask) {
     std::optional<HttpRequest> request = markDoneRequest(address.home, id, cookieHeader);
     if (!request) return;
     // Whatever the answer, one refresh follows, so a change the service made shows.
-    ports.http.send(std::move(*request), [this](HttpResponse) { refreshTasksAfterChange(); });
+    ports.http.send(std::move(*request), [this](HttpResponse) { refreshAfterInFlight(); });
   });
 }
 

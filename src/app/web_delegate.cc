@@ -1,7 +1,6 @@
 // The controller's answers to the web view.
 #include "app/app_delegate.h"
 #include "net/url.h"
-#include "startup/command_line.h"
 
 namespace tidewick {
 namespace {
@@ -19,10 +18,6 @@ bool AppDelegate::decidePolicyForNavigation(const std::optional<std::string>& ur
 
 void AppDelegate::createWebView(const std::optional<std::string>& url) {
   if (popupOpensInBrowser(url)) ports.desktop.openUrl(engineUrlText(*url));
-}
-
-bool AppDelegate::requestMediaCapturePermission(const std::optional<std::string>& originHost) {
-  return grantsMediaAccess(originHost, address.scope());
 }
 
 bool AppDelegate::decidePermission(PermissionKind kind) {
@@ -63,12 +58,10 @@ void AppDelegate::didFinishNavigation() {
   crashRecovery.pageFinishedLoading();
   networkRecovery.loadFinished();
   // The load may have been a sign-in or a sign-out: the list must be the one of the session it left.
-  if (!firstRefreshStarted) refreshTasksAfterChange();
-  // The command line is read again at every load: snapshot mode is not a state of the application.
-  const std::optional<std::string> path = snapshotPath(arguments);
-  if (!path) return;
+  if (!firstRefreshStarted) refreshAfterInFlight();
+  if (!snapshotFile) return;
   WebView* view = web.get();
-  ports.mainQueue.postAfter(kSnapshotDelayMilliseconds, [view, path = *path] { view->writeSnapshot(path); });
+  ports.mainQueue.postAfter(kSnapshotDelayMilliseconds, [view, path = *snapshotFile] { view->writeSnapshot(path); });
 }
 
 void AppDelegate::didFailNavigation(LoadFailureKind kind) {

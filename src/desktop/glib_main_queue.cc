@@ -1,6 +1,7 @@
 #include "desktop/glib_main_queue.h"
 
 #include <glib.h>
+#include <time.h>
 
 namespace tidewick::desktop {
 namespace {
@@ -53,6 +54,13 @@ void GLibMainQueue::postAfter(unsigned milliseconds, std::function<void()> job) 
 std::unique_ptr<Registration> GLibMainQueue::repeatEvery(unsigned seconds, std::function<void()> tick) {
   return std::make_unique<SourceRegistration>(
       g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, seconds, runRepeatedly, new Job(std::move(tick)), deleteJob));
+}
+
+std::uint64_t GLibMainQueue::bootMilliseconds() {
+  // CLOCK_BOOTTIME goes on in suspend, where GLib's monotonic clock stops.
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
 }  // namespace tidewick::desktop

@@ -10,6 +10,7 @@ class GLibMainQueue : public MainQueue {
   void post(std::function<void()> job) override;
   void postAfter(unsigned milliseconds, std::function<void()> job) override;
   std::unique_ptr<Registration> repeatEvery(unsigned seconds, std::function<void()> tick) override;
+  std::uint64_t bootMilliseconds() override;
 };
 
 }  // namespace tidewick::desktop

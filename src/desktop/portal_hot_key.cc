@@ -12,13 +12,33 @@ constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
 constexpr char kShortcutsInterface[] = "org.freedesktop.portal.GlobalShortcuts";
 constexpr char kRequestInterface[] = "org.freedesktop.portal.Request";
 
+constexpr char kSessionInterface[] = "org.freedesktop.portal.Session";
+
+// Handle tokens are unique within the process: a key chosen anew binds in a new session, and must not meet the
+// paths of the one before.
+unsigned nextToken() {
+  static unsigned serial = 0;
+  return ++serial;
+}
+
 struct ProbeAnswer {
   std::function<void(std::optional<unsigned>)> answered;
 };
 
+// A call's answer, or nothing; `cancelled` tells an answer that must not be acted on (its caller is gone).
+VariantPtr finishCall(GObject* source, GAsyncResult* result, bool& cancelled) {
+  GError* error = nullptr;
+  VariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error)};
+  const ErrorPtr failed{error};
+  cancelled = failed && g_error_matches(failed.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  return reply;
+}
+
 void onVersionRead(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<ProbeAnswer> answer{static_cast<ProbeAnswer*>(data)};
-  const VariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr)};
+  bool cancelled = false;
+  const VariantPtr reply = finishCall(source, result, cancelled);
+  if (cancelled) return;
   std::optional<unsigned> version;
   if (reply) {
     GVariant* value = nullptr;
@@ -43,11 +63,22 @@ std::string sessionHandle(GVariant* results) {
 
 }  // namespace
 
-PortalHotKey::PortalHotKey(DisplayKind display, std::function<void(Activation)> pressed)
-    : display(display), pressed(std::move(pressed)), bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {}
+PortalHotKey::PortalHotKey(DisplayKind display, std::string trigger, std::function<void(Activation)> pressed,
+                           std::function<void(bool)> bound)
+    : display(display),
+      trigger(std::move(trigger)),
+      pressed(std::move(pressed)),
+      bound(std::move(bound)),
+      bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)),
+      cancellable(g_cancellable_new()) {}
 
 PortalHotKey::~PortalHotKey() {
+  g_cancellable_cancel(cancellable.get());
   if (!bus) return;
+  if (!session.empty()) {
+    g_dbus_connection_call(bus.get(), kPortalName, session.c_str(), kSessionInterface, "Close", nullptr, nullptr,
+                           G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+  }
   if (responseSubscription) g_dbus_connection_signal_unsubscribe(bus.get(), responseSubscription);
   if (activatedSubscription) g_dbus_connection_signal_unsubscribe(bus.get(), activatedSubscription);
   if (deactivatedSubscription) g_dbus_connection_signal_unsubscribe(bus.get(), deactivatedSubscription);
@@ -58,17 +89,40 @@ void PortalHotKey::probe(std::function<void(std::optional<unsigned>)> answered) 
   // The portal may be started on demand by the bus; the call waits for that without holding up the program.
   g_dbus_connection_call(bus.get(), kPortalName, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
                          g_variant_new("(ss)", kShortcutsInterface, "version"), G_VARIANT_TYPE("(v)"),
-                         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, onVersionRead, new ProbeAnswer{std::move(answered)});
+                         G_DBUS_CALL_FLAGS_NONE, -1, cancellable.get(), onVersionRead,
+                         new ProbeAnswer{[this, answered = std::move(answered)](std::optional<unsigned> read) {
+                           version = read;
+                           answered(read);
+                         }});
+}
+
+void PortalHotKey::report(bool had) {
+  if (reported) return;
+  reported = true;
+  bound(had);
+}
+
+bool PortalHotKey::configure() {
+  if (!bus || session.empty() || !reported || !version || *version < 2) return false;
+  GVariantBuilder options;
+  g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+  // The desktop shows its dialog; what the user chooses there comes as activations of the same shortcut.
+  g_dbus_connection_call(bus.get(), kPortalName, kPortalPath, kShortcutsInterface, "ConfigureShortcuts",
+                         g_variant_new("(osa{sv})", session.c_str(), "", &options), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+                         nullptr, nullptr, nullptr);
+  return true;
 }
 
 void PortalHotKey::bind() {
-  if (!bus) return;
-  const std::string token = portalToken(++serial);
+  if (!bus) return report(false);
+  const std::string token = portalToken(nextToken());
   GVariantBuilder options;
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
   g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(token.c_str()));
-  call("CreateSession", g_variant_new("(a{sv})", &options), token, &PortalHotKey::onSessionCreated);
+  if (!call("CreateSession", g_variant_new("(a{sv})", &options), token, &PortalHotKey::onSessionCreated)) {
+    report(false);
+  }
 }
 
 bool PortalHotKey::call(const char* method, GVariant* parameters, const std::string& token, ResponseHandler handler) {
@@ -82,17 +136,20 @@ bool PortalHotKey::call(const char* method, GVariant* parameters, const std::str
       g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kRequestInterface, "Response", requestPath.c_str(),
                                          nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onResponse, this, nullptr);
   g_dbus_connection_call(bus.get(), kPortalName, kPortalPath, kShortcutsInterface, method, parameters,
-                         G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, onCallReturned, this);
+                         G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable.get(), onCallReturned, this);
   return true;
 }
 
 void PortalHotKey::onCallReturned(GObject* source, GAsyncResult* result, gpointer data) {
+  bool cancelled = false;
+  const VariantPtr reply = finishCall(source, result, cancelled);
+  if (cancelled) return;  // `data` is gone
   auto* self = static_cast<PortalHotKey*>(data);
-  const VariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr)};
   if (!reply) {
     // Refused outright: no Response will come.
     if (self->responseSubscription) g_dbus_connection_signal_unsubscribe(self->bus.get(), self->responseSubscription);
     self->responseSubscription = 0;
+    self->report(false);
     return;
   }
   const gchar* handle = nullptr;
@@ -124,19 +181,18 @@ void PortalHotKey::onResponse(GDBusConnection*, const gchar*, const gchar*, cons
 
 void PortalHotKey::onSessionCreated(guint32 code, GVariant* results) {
   // 0 is success; 1 the user cancelled, 2 anything else.
-  if (code != 0) return;
+  if (code != 0) return report(false);
   session = sessionHandle(results);
-  if (session.empty()) return;
+  if (session.empty()) return report(false);
   activatedSubscription =
       g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kShortcutsInterface, "Activated", kPortalPath, nullptr,
                                          G_DBUS_SIGNAL_FLAGS_NONE, onActivated, this, nullptr);
   deactivatedSubscription =
       g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kShortcutsInterface, "Deactivated", kPortalPath,
                                          nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onDeactivated, this, nullptr);
-  const std::string token = portalToken(++serial);
+  const std::string token = portalToken(nextToken());
   const std::string id(kPortalShortcutId);
   const std::string description = portalShortcutDescription();
-  const std::string trigger(kPortalTrigger);
   GVariantBuilder shortcut;
   g_variant_builder_init(&shortcut, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&shortcut, "{sv}", "description", g_variant_new_string(description.c_str()));
@@ -148,8 +204,17 @@ void PortalHotKey::onSessionCreated(guint32 code, GVariant* results) {
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
   // No parent window: the program's window may well be hidden when the desktop asks the user.
-  // Whatever the user then chooses, activations arrive as Activated signals of the session; nothing to read here.
-  call("BindShortcuts", g_variant_new("(oa(sa{sv})sa{sv})", session.c_str(), &shortcuts, "", &options), token, nullptr);
+  // Whatever the user then chooses, activations arrive as Activated signals of the session.
+  if (!call("BindShortcuts", g_variant_new("(oa(sa{sv})sa{sv})", session.c_str(), &shortcuts, "", &options), token,
+            &PortalHotKey::onShortcutsBound)) {
+    report(false);
+  }
+}
+
+void PortalHotKey::onShortcutsBound(guint32 code, GVariant* results) {
+  // The shortcuts the desktop bound come back; a desktop that bound none of them leaves no hot key.
+  const VariantPtr listed{g_variant_lookup_value(results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"))};
+  report(code == 0 && listed && g_variant_n_children(listed.get()) > 0);
 }
 
 bool PortalHotKey::isOurShortcut(GVariant* parameters) const {

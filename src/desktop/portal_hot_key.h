@@ -15,17 +15,24 @@ namespace tidewick::desktop {
 
 class PortalHotKey {
  public:
-  PortalHotKey(DisplayKind display, std::function<void(Activation)> pressed);
+  /// `trigger` is the key in the portal's shortcut syntax ("ALT+space"); `bound` is told once whether the portal
+  /// bound it, never after this object is gone.
+  PortalHotKey(DisplayKind display, std::string trigger, std::function<void(Activation)> pressed,
+               std::function<void(bool)> bound);
+  /// Closes the session, which lets the desktop drop the shortcut.
   ~PortalHotKey();
   PortalHotKey(const PortalHotKey&) = delete;
   PortalHotKey& operator=(const PortalHotKey&) = delete;
 
   /// Asks the bus for the portal's interface version; `answered` runs once on the main loop, with nothing when the
-  /// bus has no such portal. Never blocks.
+  /// bus has no such portal. Never blocks, and never answers once this object is gone.
   void probe(std::function<void(std::optional<unsigned>)> answered);
-  /// Creates a session and binds Alt+Space to it; every activation that is a new press then reaches `pressed`.
-  /// Whatever fails or is declined on the way leaves no hot key, silently.
+  /// Creates a session and binds the trigger to it; every activation that is a new press then reaches `pressed`.
+  /// Whatever fails or is declined on the way leaves no hot key, and `bound` is told so.
   void bind();
+  /// Asks the desktop to let the user change the bound shortcut in its own dialog (ConfigureShortcuts, from the
+  /// portal's version 2 on). False where the portal cannot, or nothing is bound yet.
+  bool configure();
 
  private:
   using ResponseHandler = void (PortalHotKey::*)(guint32 code, GVariant* results);
@@ -35,6 +42,9 @@ class PortalHotKey {
   // missed.
   bool call(const char* method, GVariant* parameters, const std::string& token, ResponseHandler handler);
   void onSessionCreated(guint32 code, GVariant* results);
+  void onShortcutsBound(guint32 code, GVariant* results);
+  // Tells `bound` the first time only.
+  void report(bool had);
 
   static void onCallReturned(GObject* source, GAsyncResult* result, gpointer self);
   static void onResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
@@ -47,9 +57,14 @@ class PortalHotKey {
   bool isOurShortcut(GVariant* parameters) const;
 
   DisplayKind display;
+  std::string trigger;
   std::function<void(Activation)> pressed;
+  std::function<void(bool)> bound;
+  bool reported = false;
+  std::optional<unsigned> version;
   ObjectPtr<GDBusConnection> bus;
-  unsigned serial = 0;
+  // Cancels the calls in flight as this object goes, so that no answer reaches it after.
+  ObjectPtr<GCancellable> cancellable;
   // The one call waiting for its Response.
   std::string requestPath;
   guint responseSubscription = 0;

@@ -3,6 +3,7 @@
 #include <gdk/gdkwayland.h>
 #include <gtk/gtkx.h>
 
+#include <cstdio>
 #include <utility>
 
 #include "desktop/dbus_launcher_entry.h"
@@ -15,6 +16,7 @@
 #include "gtk/gtk_web_view.h"
 #include "gtk/x11_hot_key.h"
 #include "handles/glib_handle.h"
+#include "shell/hot_key_notice.h"
 #include "startup/web_inspector.h"
 #include "web/spell_checking.h"
 
@@ -32,6 +34,37 @@ void onMenuAction(GSimpleAction*, GVariant*, gpointer data) {
 }
 
 void deleteMenuActionTarget(gpointer data, GClosure*) { delete static_cast<MenuActionTarget*>(data); }
+
+bool nameHasOwner(GDBusConnection* bus, const char* name) {
+  const VariantPtr reply{g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr)};
+  gboolean owned = FALSE;
+  if (reply) g_variant_get(reply.get(), "(b)", &owned);
+  return owned;
+}
+
+bool nameIsActivatable(GDBusConnection* bus, const char* name) {
+  const VariantPtr reply{g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListActivatableNames", nullptr,
+      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr)};
+  if (!reply) return false;
+  const VariantPtr names{g_variant_get_child_value(reply.get(), 0)};
+  const gsize count = g_variant_n_children(names.get());
+  for (gsize i = 0; i < count; ++i) {
+    const VariantPtr each{g_variant_get_child_value(names.get(), i)};
+    if (g_strcmp0(g_variant_get_string(each.get(), nullptr), name) == 0) return true;
+  }
+  return false;
+}
+
+// GApplication hands notifications to GTK's own notification service where it runs, to the freedesktop
+// notification server otherwise, and cannot tell whether anything showed them.
+bool notificationServerRuns(GDBusConnection* bus) {
+  if (!bus) return false;
+  return nameHasOwner(bus, "org.gtk.Notifications") || nameHasOwner(bus, "org.freedesktop.Notifications") ||
+         nameIsActivatable(bus, "org.freedesktop.Notifications");
+}
 
 DisplayKind openedDisplayKind() {
   GdkDisplay* display = gdk_display_get_default();
@@ -132,8 +165,37 @@ std::unique_ptr<LauncherEntry> GtkDesktop::exportLauncherEntry(const LauncherCou
   return std::make_unique<desktop::DBusLauncherEntry>(connection, initial);
 }
 
-std::unique_ptr<Registration> GtkDesktop::registerHotKey(std::function<void(Activation)> pressed) {
-  return makeHotKeyRegistration(std::move(pressed), grabFocus);
+std::unique_ptr<HotKey> GtkDesktop::registerHotKey(const std::string& accelerator,
+                                                   std::function<void(Activation)> pressed,
+                                                   std::function<void(HotKeyOutcome)> outcome) {
+  return makeHotKeyRegistration(accelerator, std::move(pressed), std::move(outcome), grabFocus);
+}
+
+std::string GtkDesktop::desktopName() {
+  const char* desktop = g_getenv("XDG_CURRENT_DESKTOP");
+  std::string name = desktop && *desktop ? desktop : "unknown";
+  GdkDisplay* display = gdk_display_get_default();
+  if (GDK_IS_X11_DISPLAY(display)) {
+    name += " x11";
+  } else if (GDK_IS_WAYLAND_DISPLAY(display)) {
+    name += " wayland";
+  }
+  return name;
+}
+
+void GtkDesktop::notify(const std::string& title, const std::string& body, const std::string& button,
+                        MainMenuAction action) {
+  if (!notificationServerRuns(g_application_get_dbus_connection(G_APPLICATION(application)))) {
+    std::fprintf(stderr, "%s\n", hotKeyNoticeLine({title, body}).c_str());
+    return;
+  }
+  const ObjectPtr<GNotification> notification{g_notification_new(title.c_str())};
+  g_notification_set_body(notification.get(), body.c_str());
+  const std::string detailed = "app." + actionName(action);
+  g_notification_add_button(notification.get(), button.c_str(), detailed.c_str());
+  g_notification_set_default_action(notification.get(), detailed.c_str());
+  // One id: a notice sent again replaces the one before rather than stacking.
+  g_application_send_notification(G_APPLICATION(application), "hot-key", notification.get());
 }
 
 std::unique_ptr<Registration> GtkDesktop::watchSleepAndNetwork(SystemDelegate& delegate) {

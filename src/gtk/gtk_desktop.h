@@ -40,7 +40,11 @@ class GtkDesktop : public Desktop {
   std::unique_ptr<Registration> watchTrayHost(TrayHostDelegate& delegate) override;
   std::unique_ptr<TasksMenu> createTasksMenu(TasksMenuDelegate& delegate) override;
   std::unique_ptr<LauncherEntry> exportLauncherEntry(const LauncherCount& initial) override;
-  std::unique_ptr<Registration> registerHotKey(std::function<void(Activation)> pressed) override;
+  std::unique_ptr<HotKey> registerHotKey(const std::string& accelerator, std::function<void(Activation)> pressed,
+                                         std::function<void(HotKeyOutcome)> outcome) override;
+  std::string desktopName() override;
+  void notify(const std::string& title, const std::string& body, const std::string& button,
+              MainMenuAction action) override;
   std::unique_ptr<Registration> watchSleepAndNetwork(SystemDelegate& delegate) override;
   void openUrl(const std::string& url) override;
   void quit() override;

@@ -1,5 +1,6 @@
 #include "gtk/gtk_dialogs.h"
 
+#include "gtk/hot_key_chooser.h"
 #include "handles/glib_handle.h"
 #include "startup/version.h"
 #include "text/translation.h"
@@ -220,6 +221,10 @@ void GtkDialogs::failureAlert(const std::string& message, const std::string& inf
   MessageWindow dialog(message, informative);
   dialog.addButton(_("OK"), GTK_RESPONSE_OK);
   dialog.run();
+}
+
+void GtkDialogs::chooseHotKey(const std::string& current, std::function<void(std::optional<std::string>)> chosen) {
+  showHotKeyChooser(visibleMainWindow(), current, std::move(chosen));
 }
 
 void GtkDialogs::aboutPanel() {

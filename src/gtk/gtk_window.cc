@@ -7,25 +7,18 @@
 #include <cmath>
 #include <vector>
 
+#include "desktop/window_state_file.h"
 #include "handles/glib_handle.h"
 #include "shell/window_geometry.h"
 
 namespace tidewick::gtk {
-namespace {
-
-std::string frameFilePath() {
-  GCharPtr path{g_build_filename(g_get_user_state_dir(), "tidewick", "window.ini", nullptr)};
-  return path.get();
-}
-
-}  // namespace
 
 GtkMainWindow::GtkMainWindow(GtkApplication* application, const WindowSettings& settings, GtkWidget* content,
                              std::optional<Size> workArea, WindowDelegate& delegate, KeyGrabFocus& grabFocus)
     : window(GTK_WINDOW(gtk_application_window_new(application))),
       delegate(delegate),
       grabFocus(grabFocus),
-      frameFile(frameFilePath()),
+      frameFile(desktop::windowStateFilePath()),
       frameName(settings.frameName) {
   gtk_window_set_title(window, settings.title.c_str());
   // The menu bar is ours rather than the application window's, so that its height is known: it adds to the window
@@ -144,34 +137,8 @@ void GtkMainWindow::saveFrame() {
   });
 }
 
-std::optional<double> GtkMainWindow::keptZoom() {
-  const KeyFilePtr keyFile{g_key_file_new()};
-  if (!g_key_file_load_from_file(keyFile.get(), frameFile.c_str(), G_KEY_FILE_NONE, nullptr)) return std::nullopt;
-  GError* error = nullptr;
-  const double zoom = g_key_file_get_double(keyFile.get(), frameName.c_str(), "zoom", &error);
-  const ErrorPtr failed{error};  // no such key, or not a number
-  if (failed) return std::nullopt;
-  return zoom;
-}
-
-void GtkMainWindow::keepZoom(double zoom) {
-  updateFrameFile([&](GKeyFile* keyFile) { g_key_file_set_double(keyFile, frameName.c_str(), "zoom", zoom); });
-}
-
 void GtkMainWindow::updateFrameFile(const std::function<void(GKeyFile*)>& change) {
-  const KeyFilePtr keyFileFile{g_key_file_new()};
-  GKeyFile* keyFile = keyFileFile.get();
-  g_key_file_load_from_file(keyFile, frameFile.c_str(), G_KEY_FILE_NONE, nullptr);
-  change(keyFile);
-  gsize length = 0;
-  const GCharPtr text{g_key_file_to_data(keyFile, &length, nullptr)};
-  GCharPtr directory{g_path_get_dirname(frameFile.c_str())};
-  g_mkdir_with_parents(directory.get(), 0700);
-  // Written beside the file, flushed to the disk and renamed onto it: a kill or a power cut leaves the old frame or
-  // the new one, never half of one.
-  g_file_set_contents_full(frameFile.c_str(), text.get(), static_cast<gssize>(length),
-                           GFileSetContentsFlags(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE), 0666,
-                           nullptr);
+  desktop::updateKeyFile(frameFile, change);
 }
 
 gboolean GtkMainWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {

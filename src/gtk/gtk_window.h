@@ -30,8 +30,6 @@ class GtkMainWindow : public Window {
   void close() override;
   bool isVisible() override;
   bool isActive() override;
-  std::optional<double> keptZoom() override;
-  void keepZoom(double zoom) override;
 
   GtkWindow* gtkWindow() { return window; }
   /// The window's menu bar, or null when the application has none.

@@ -14,10 +14,12 @@
 
 #include "app/app_delegate.h"
 #include "shell/service_address.h"
+#include "shell/window_geometry.h"
 #include "handles/glib_handle.h"
 #include "desktop/glib_main_queue.h"
 #include "desktop/glib_worker.h"
 #include "desktop/glibc_memory.h"
+#include "desktop/gsettings_hot_key.h"
 #include "gtk/gtk_desktop.h"
 #include "gtk/gtk_dialogs.h"
 #include "desktop/portal_color_scheme.h"
@@ -25,7 +27,9 @@
 #include "desktop/sandbox_probe.h"
 #include "desktop/soup_http_client.h"
 #include "gtk/tidewick_application.h"
+#include "desktop/window_state_file.h"
 #include "desktop/xdg_login_items.h"
+#include "shell/hot_key_setting.h"
 #include "startup/command_line.h"
 #include "startup/startup_id.h"
 #include "startup/version.h"
@@ -186,7 +190,9 @@ int main(int argc, char** argv) {
   // Answered before GTK starts: no display is needed, and a running instance is not contacted.
   switch (commandLineRequest(arguments)) {
     case CommandLineRequest::kHelp:
-      std::fputs(usageText(infoPath).c_str(), stdout);
+      std::fputs(
+          usageText(infoPath, hotKeyLabel(effectiveHotKey(desktop::GSettingsHotKey(executable).hotKey()))).c_str(),
+          stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     case CommandLineRequest::kVersion:
       std::fputs(versionText(kVersion).c_str(), stdout);
@@ -212,8 +218,13 @@ int main(int argc, char** argv) {
   auto* loginItems = new desktop::XdgLoginItems(executable);
   auto* worker = new desktop::GLibWorker();
   auto* memory = new desktop::GlibcMemory();
-  auto* controller =
-      new AppDelegate(address, arguments, Ports{*desktop, *dialogs, *mainQueue, *http, *loginItems, *worker, *memory});
+  auto* zoomStore = new desktop::KeyFileZoomStore(desktop::windowStateFilePath(), std::string(kMainFrameName));
+  auto* hotKeySettings = new desktop::GSettingsHotKey(executable);
+  auto* controller = new AppDelegate(
+      address, snapshotPath(arguments),
+      Ports{*desktop, *dialogs, *mainQueue, *http, *loginItems, *worker, *memory, *zoomStore, *hotKeySettings});
+  // A start at login ("--background") shows the window at the first activation only.
+  if (startsHidden(commandLine)) controller->startHidden();
   auto* applicationDelegate = static_cast<ApplicationDelegate*>(controller);
   g_signal_connect(application, "startup", G_CALLBACK(onStartup), nullptr);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), applicationDelegate);
@@ -226,7 +237,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> forwarded = applicationArguments(arguments);
   int status = 0;
   const std::vector<std::string_view> actions = forwardedActions(commandLine);
-  if (actions.empty() || !forwardActions(G_APPLICATION(application), actions, forwarded)) {
+  if (activatesRunningInstance(commandLine) || !forwardActions(G_APPLICATION(application), actions, forwarded)) {
     std::vector<char*> forwardedArgv;
     for (const std::string& argument : forwarded) forwardedArgv.push_back(const_cast<char*>(argument.c_str()));
     forwardedArgv.push_back(nullptr);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "shell/hot_key.h"
+#include "shell/hot_key_setting.h"
 
 namespace tidewick::gtk {
 namespace {
@@ -29,27 +30,42 @@ void dropFailedBinding(const gchar* domain, GLogLevelFlags level, const gchar* m
 
 // The hot key: X11's own key grab where it can be had, the desktop's GlobalShortcuts portal otherwise. Both end
 // with the registration.
-class HotKeyRegistration : public Registration {
+class HotKeyRegistration : public HotKey {
  public:
-  HotKeyRegistration(std::function<void(Activation)> pressed, KeyGrabFocus& grabFocus)
-      : pressed(std::move(pressed)), grabFocus(grabFocus) {
+  HotKeyRegistration(std::string accelerator, std::function<void(Activation)> pressed,
+                     std::function<void(HotKeyOutcome)> outcome, KeyGrabFocus& grabFocus)
+      : accelerator(std::move(accelerator)),
+        pressed(std::move(pressed)),
+        outcome(std::move(outcome)),
+        grabFocus(grabFocus) {
     const DisplayKind display = displayKind(gdk_display_get_default());
     bool grabFailed = false;
     if (hotKeySource(display, false, std::nullopt) == HotKeySource::X11Grab) {
       grabbed = grab();
-      if (grabbed) return;
-      grabFailed = true;  // another program holds Alt+Space
+      if (grabbed) {
+        this->outcome(HotKeyOutcome::Had);
+        return;
+      }
+      grabFailed = true;  // another program holds the key
     }
-    portal = std::make_unique<desktop::PortalHotKey>(display, this->pressed);
+    const std::optional<KeyCombination> key = readAccelerator(this->accelerator);
+    portal = std::make_unique<desktop::PortalHotKey>(
+        display, key ? portalTrigger(*key) : "", this->pressed,
+        [this](bool had) { this->outcome(had ? HotKeyOutcome::Had : HotKeyOutcome::NotBound); });
     portal->probe([this, display, grabFailed](std::optional<unsigned> version) {
-      if (hotKeySource(display, grabFailed, version) == HotKeySource::Portal) portal->bind();
+      if (hotKeySource(display, grabFailed, version) == HotKeySource::Portal) {
+        portal->bind();
+      } else {
+        this->outcome(display == DisplayKind::X11 ? HotKeyOutcome::Taken : HotKeyOutcome::NoPortal);
+      }
     });
   }
   ~HotKeyRegistration() override {
     if (!grabbed) return;
-    keybinder_unbind(kHotKeyAccelerator, onGrabbedKey);
+    keybinder_unbind(accelerator.c_str(), onGrabbedKey);
     gdk_window_remove_filter(gdk_get_default_root_window(), onRootEvent, this);
   }
+  bool configure() override { return portal && portal->configure(); }
 
  private:
   bool grab() {
@@ -58,7 +74,7 @@ class HotKeyRegistration : public Registration {
     // the result alone.
     const guint plainHandler = g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, dropFailedBinding, nullptr);
     const guint domainHandler = g_log_set_handler("keybinder", G_LOG_LEVEL_WARNING, dropFailedBinding, nullptr);
-    const bool bound = keybinder_bind(kHotKeyAccelerator, onGrabbedKey, this);
+    const bool bound = keybinder_bind(accelerator.c_str(), onGrabbedKey, this);
     g_log_remove_handler("keybinder", domainHandler);
     g_log_remove_handler(nullptr, plainHandler);
     if (!bound) return false;
@@ -69,7 +85,7 @@ class HotKeyRegistration : public Registration {
     Display* xdisplay = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     Bool supported = False;
     XkbSetDetectableAutoRepeat(xdisplay, True, &supported);
-    gtk_accelerator_parse(kHotKeyAccelerator, &grabbedKeyval, nullptr);
+    gtk_accelerator_parse(accelerator.c_str(), &grabbedKeyval, nullptr);
     gdk_window_add_filter(gdk_get_default_root_window(), onRootEvent, this);
     return true;
   }
@@ -87,7 +103,9 @@ class HotKeyRegistration : public Registration {
     return GDK_FILTER_CONTINUE;
   }
 
+  std::string accelerator;
   std::function<void(Activation)> pressed;
+  std::function<void(HotKeyOutcome)> outcome;
   KeyGrabFocus& grabFocus;
   bool grabbed = false;
   HotKeyPresses presses{true};
@@ -97,8 +115,9 @@ class HotKeyRegistration : public Registration {
 
 }  // namespace
 
-std::unique_ptr<Registration> makeHotKeyRegistration(std::function<void(Activation)> pressed, KeyGrabFocus& grabFocus) {
-  return std::make_unique<HotKeyRegistration>(std::move(pressed), grabFocus);
+std::unique_ptr<HotKey> makeHotKeyRegistration(const std::string& accelerator, std::function<void(Activation)> pressed,
+                                               std::function<void(HotKeyOutcome)> outcome, KeyGrabFocus& grabFocus) {
+  return std::make_unique<HotKeyRegistration>(accelerator, std::move(pressed), std::move(outcome), grabFocus);
 }
 
 }  // namespace tidewick::gtk

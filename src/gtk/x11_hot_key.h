@@ -3,14 +3,17 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/ports.h"
 #include "shell/key_grab_focus.h"
 
 namespace tidewick::gtk {
 
-/// Grabs the hot key (or binds it through the portal) for as long as the registration lives; `pressed` is called
-/// once per press. `grabFocus` is told when a press of the X11 grab arrives.
-std::unique_ptr<Registration> makeHotKeyRegistration(std::function<void(Activation)> pressed, KeyGrabFocus& grabFocus);
+/// Grabs `accelerator` (GTK's syntax) or binds it through the portal for as long as the answer lives; `pressed` is
+/// called once per press, `outcome` once when it is known whether the key is had. `grabFocus` is told when a press of
+/// the X11 grab arrives.
+std::unique_ptr<HotKey> makeHotKeyRegistration(const std::string& accelerator, std::function<void(Activation)> pressed,
+                                               std::function<void(HotKeyOutcome)> outcome, KeyGrabFocus& grabFocus);
 
 }  // namespace tidewick::gtk

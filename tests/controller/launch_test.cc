@@ -37,7 +37,7 @@ TEST_F(ControllerTest, LaunchRunsItsStepsInOrder) {
 
 // The tray, the hot key, the dock entry, the system watch and the first refresh wait for the first page: its load
 // ending either way, or three seconds. They start once, and the first page's end asks for one refresh, not two.
-TEST_F(ControllerTest, BackgroundWorkWaitsForTheFirstPage) {
+TEST(ControllerLaunchTest, BackgroundWorkWaitsForTheFirstPage) {
   using Trigger = void (*)(AppDelegate&, fake::FakePlatform&);
   struct Row {
     const char* name;
@@ -50,25 +50,25 @@ TEST_F(ControllerTest, BackgroundWorkWaitsForTheFirstPage) {
       {"the page took three seconds", [](AppDelegate&, fake::FakePlatform& p) { p.mainQueue.advance(3000); }},
   };
   for (const auto& [name, trigger] : rows) {
-    platform.log.clear();
-    controller.reset();
-    makeController();
-    controller->applicationDidFinishLaunching();
+    ControllerOnFakePlatform run;
+    fake::FakePlatform& platform = run.platform;
+    run.makeController();
+    run.controller->applicationDidFinishLaunching();
     platform.mainQueue.advance(2999);
-    EXPECT_EQ(countInLog("status.create"), 0u) << name << ": no tray item before the first page";
+    EXPECT_EQ(run.countInLog("status.create"), 0u) << name << ": no tray item before the first page";
     EXPECT_FALSE(platform.desktop.hotKeyPressed) << name;
     EXPECT_EQ(platform.desktop.systemDelegate, nullptr) << name;
-    EXPECT_EQ(countInLog("web.cookies"), 0u) << name << ": no refresh before the first page";
-    trigger(*controller, platform);
-    EXPECT_TRUE(controller->backgroundWorkStarted()) << name;
+    EXPECT_EQ(run.countInLog("web.cookies"), 0u) << name << ": no refresh before the first page";
+    trigger(*run.controller, platform);
+    EXPECT_TRUE(run.controller->backgroundWorkStarted()) << name;
     EXPECT_TRUE(platform.desktop.hotKeyPressed) << name;
     EXPECT_NE(platform.desktop.systemDelegate, nullptr) << name;
-    EXPECT_EQ(countInLog("web.cookies"), 1u) << name << ": one first refresh";
+    EXPECT_EQ(run.countInLog("web.cookies"), 1u) << name << ": one first refresh";
     // Later events start nothing again, and the three-second deadline is gone: only the refresh timer is left.
-    controller->didFinishNavigation();
-    controller->didFailNavigation(LoadFailureKind::Network);
-    EXPECT_EQ(countInLog("status.create"), 1u) << name;
-    EXPECT_EQ(countInLog("hotkey.register"), 1u) << name;
+    run.controller->didFinishNavigation();
+    run.controller->didFailNavigation(LoadFailureKind::Network);
+    EXPECT_EQ(run.countInLog("status.create"), 1u) << name;
+    EXPECT_EQ(run.countInLog("hotkey.register"), 1u) << name;
     EXPECT_EQ(platform.mainQueue.timers.size(), 1u) << name;
     EXPECT_EQ(platform.mainQueue.timers[0].interval, 180000u) << name;
   }
@@ -76,7 +76,7 @@ TEST_F(ControllerTest, BackgroundWorkWaitsForTheFirstPage) {
 
 // What the desktop's start-up events do: the first one launches, whichever it is; later ones act on the running
 // application.
-TEST_F(ControllerTest, StartUpEventsLaunchOnceThenAct) {
+TEST(ControllerLaunchTest, StartUpEventsLaunchOnceThenAct) {
   using Event = void (*)(AppDelegate&);
   struct Row {
     const char* name;
@@ -113,17 +113,17 @@ TEST_F(ControllerTest, StartUpEventsLaunchOnceThenAct) {
       {"activated, then a refresh asked", activated, home.c_str(), refreshed, {"web.cookies"}},
   };
   for (const auto& [name, first, firstLoad, later, afterLaunch] : rows) {
+    ControllerOnFakePlatform run;
+    fake::FakePlatform& platform = run.platform;
+    run.makeController();
+    first(*run.controller);
+    EXPECT_TRUE(run.controller->launched()) << name;
+    EXPECT_EQ(run.countPrefixInLog("web.load "), 1u) << name << ": one first load";
+    EXPECT_EQ(run.countInLog(firstLoad), 1u) << name;
+    EXPECT_EQ(run.countPrefixInLog("window.present"), 1u) << name << ": the window shows once";
+    EXPECT_EQ(run.countInLog("window.hideApplication"), 0u) << name;
     platform.log.clear();
-    controller.reset();
-    makeController();
-    first(*controller);
-    EXPECT_TRUE(controller->launched()) << name;
-    EXPECT_EQ(countPrefixInLog("web.load "), 1u) << name << ": one first load";
-    EXPECT_EQ(countInLog(firstLoad), 1u) << name;
-    EXPECT_EQ(countPrefixInLog("window.present"), 1u) << name << ": the window shows once";
-    EXPECT_EQ(countInLog("window.hideApplication"), 0u) << name;
-    platform.log.clear();
-    later(*controller);
+    later(*run.controller);
     EXPECT_EQ(platform.log, afterLaunch) << name;
   }
 }
@@ -165,7 +165,7 @@ TEST_F(ControllerTest, TimerRefreshesEvery180SecondsFromLaunch) {
 }
 
 // Visibility: only a window in use is hidden; every other state brings it forward.
-TEST_F(ControllerTest, ToggleHidesOnlyAWindowInUse) {
+TEST(ControllerLaunchTest, ToggleHidesOnlyAWindowInUse) {
   struct Row {
     const char* name;
     bool visible;
@@ -177,12 +177,14 @@ TEST_F(ControllerTest, ToggleHidesOnlyAWindowInUse) {
       {"behind another application: forward", true, false, "window.present 7"},
       {"hidden: shown", false, false, "window.present 7"},
   };
-  launch();
   for (const auto& [name, visible, active, expected] : rows) {
-    window().visible = visible;
-    window().active = active;
+    ControllerOnFakePlatform run;
+    fake::FakePlatform& platform = run.platform;
+    run.launch();
+    run.window().visible = visible;
+    run.window().active = active;
     platform.log.clear();
-    controller->toggle({7, ""});
+    run.controller->toggle({7, ""});
     EXPECT_EQ(platform.log, Log{expected}) << name;
   }
 }
@@ -231,12 +233,12 @@ TEST_F(ControllerTest, MissingTrayAndHotKeyLeaveTheRestWorking) {
   platform.desktop.hotKeyAvailable = false;
   launch();
   web().cookies = {{"session", "s1", "127.0.0.1", false}};
-  controller->refreshNow();
+  controller->refreshAfterInFlight();
   ASSERT_EQ(platform.http.sent.size(), 1u);
   platform.http.respond(0, {200, R"({"today":"2026-12-16","tasks":[{"id":"1","title":"A","date":"2026-12-16"}]})"});
   platform.worker.runJobs();
   platform.mainQueue.runPending();
-  EXPECT_EQ(controller->currentTasks().size(), 1u);
+  EXPECT_EQ(taskIds(), std::vector<std::string>{"1"});
   controller->toggle();
   EXPECT_EQ(platform.log.back(), "window.hideApplication");
 }

@@ -1,7 +1,6 @@
 // The main menu and the commands behind it.
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -47,7 +46,7 @@ TEST_F(ControllerTest, PageCommandsActOnTheWebView) {
 }
 
 // The zoom an earlier run kept is where the page starts, within the bounds a step keeps; every change is kept at
-// once, and steps go on from the restored zoom.
+// once, and steps go on from the restored zoom. The bounds' cases are RestoredZoomTest's.
 TEST_F(ControllerTest, ZoomIsKeptAndRestoredWithinTheBounds) {
   struct Row {
     const char* name;
@@ -59,24 +58,25 @@ TEST_F(ControllerTest, ZoomIsKeptAndRestoredWithinTheBounds) {
       {"nothing kept: the engine's zoom", std::nullopt, 1.0, 1.1},
       {"kept within the bounds", 1.3, 1.3, 1.4},
       {"kept above the top: the top", 4.0, 2.0, 2.0},
-      {"kept below the bottom: the bottom", 0.2, 0.5, 0.6},
-      {"not a number: ignored", std::numeric_limits<double>::quiet_NaN(), 1.0, 1.1},
   };
   for (const auto& [name, kept, startsAt, afterZoomIn] : rows) {
-    controller.reset();
-    platform.desktop.zoomKeptBefore = kept;
-    launch();
-    EXPECT_DOUBLE_EQ(web().zoomLevel, startsAt) << name;
-    controller->perform(MainMenuAction::ZoomIn);
-    EXPECT_DOUBLE_EQ(web().zoomLevel, afterZoomIn) << name;
-    ASSERT_TRUE(window().zoomKept.has_value()) << name;
-    EXPECT_EQ(*window().zoomKept, web().zoomLevel) << name << ": kept as set";
+    ControllerOnFakePlatform run;
+    run.platform.zoomStore.zoom = kept;
+    run.launch();
+    EXPECT_DOUBLE_EQ(run.web().zoomLevel, startsAt) << name;
+    run.controller->perform(MainMenuAction::ZoomIn);
+    EXPECT_DOUBLE_EQ(run.web().zoomLevel, afterZoomIn) << name;
+    ASSERT_TRUE(run.platform.zoomStore.zoom.has_value()) << name;
+    EXPECT_EQ(*run.platform.zoomStore.zoom, run.web().zoomLevel) << name << ": kept as set";
   }
 
+  platform.zoomStore.zoom = 0.7;
+  launch();
   controller->perform(MainMenuAction::ZoomOut);
-  EXPECT_EQ(window().zoomKept, web().zoomLevel) << "zoom out";
+  EXPECT_DOUBLE_EQ(web().zoomLevel, 0.6);
+  EXPECT_EQ(platform.zoomStore.zoom, web().zoomLevel) << "zoom out";
   controller->perform(MainMenuAction::ZoomReset);
-  EXPECT_EQ(window().zoomKept, 1.0) << "actual size";
+  EXPECT_EQ(platform.zoomStore.zoom, 1.0) << "actual size";
 }
 
 // The menu bar in one table: the four menus in order, every item and separator in its place, what each item is
@@ -95,6 +95,7 @@ TEST_F(ControllerTest, MainMenuItemsTheirKeysAndWhatTheyDo) {
   const auto separator = [](const char* menu) { return Row{menu, "-", A::About, {}, ""}; };
   const Row rows[] = {
       {"Tidewick", "About Tidewick", A::About, {}, "dialog.about"},
+      {"Tidewick", "Keyboard Shortcut…", A::ChooseHotKey, {}, "dialog.hotkey <Alt>space"},
       separator("Tidewick"),
       {"Tidewick", "Hide Tidewick", A::Hide, {"<Primary>h"}, "window.hideApplication"},
       {"Tidewick", "Quit Tidewick", A::Quit, {"<Primary>q"}, "desktop.quit"},
@@ -141,15 +142,16 @@ TEST_F(ControllerTest, MainMenuItemsTheirKeysAndWhatTheyDo) {
     names.insert(actionName(item.action));
     actions.insert(item.action);
 
-    web().history = true;
-    web().zoomLevel = 1.5;
-    platform.log.clear();
-    controller->perform(item.action);
+    ControllerOnFakePlatform run;
+    run.launch();
+    run.web().history = true;
+    run.web().zoomLevel = 1.5;
+    run.controller->perform(item.action);
     std::string call;
-    for (const std::string& entry : platform.log) call += (call.empty() ? "" : "; ") + entry;
-    if (web().zoomLevel != 1.5) {
+    for (const std::string& entry : run.platform.log) call += (call.empty() ? "" : "; ") + entry;
+    if (run.web().zoomLevel != 1.5) {
       std::ostringstream zoom;
-      zoom << "zoom " << web().zoomLevel;
+      zoom << "zoom " << run.web().zoomLevel;
       call += (call.empty() ? "" : "; ") + zoom.str();
     }
     EXPECT_EQ(call, row.call) << row.title;

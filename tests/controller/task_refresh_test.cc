@@ -12,7 +12,7 @@ namespace {
 using Log = fake::Log;
 
 TEST_F(TaskFeedControllerTest, RequestCarriesTheServiceCookiesOnly) {
-  controller->refreshNow();
+  controller->refreshAfterInFlight();
   ASSERT_EQ(platform.http.sent.size(), 1u);
   const HttpRequest& request = platform.http.sent[0].request;
   EXPECT_EQ(request.method, "GET");
@@ -24,25 +24,25 @@ TEST_F(TaskFeedControllerTest, RequestCarriesTheServiceCookiesOnly) {
 
 TEST_F(TaskFeedControllerTest, NoSessionNoRequest) {
   web().cookies = {{"other", "x", "example.com", false}};
-  for (int i = 0; i < 3; ++i) controller->refreshNow();
+  for (int i = 0; i < 3; ++i) controller->refreshAfterInFlight();
   controller->didFinishNavigation();
   platform.mainQueue.advance(180000);
   EXPECT_TRUE(platform.http.sent.empty());
 }
 
 TEST_F(TaskFeedControllerTest, SuccessDecodesOnTheWorkerAndPublishesOnTheMainLoopInOneStep) {
-  controller->refreshNow();
+  controller->refreshAfterInFlight();
   platform.http.respond(0, {200, kTwoDueOneFuture});
   EXPECT_EQ(platform.worker.queued.size(), 1u) << "the answer goes to the worker";
   EXPECT_TRUE(platform.mainQueue.posted.empty()) << "the main loop does not decode";
   platform.worker.runJobs();
-  EXPECT_TRUE(controller->currentTasks().empty()) << "the worker does not publish itself";
+  EXPECT_FALSE(controller->publishedTasks().has_value()) << "the worker does not publish itself";
   EXPECT_EQ(status().title, "✦");
   EXPECT_EQ(status().badges, std::vector<std::string>{""}) << "launch draws the plain icon; the worker draws nothing";
   ASSERT_EQ(platform.mainQueue.posted.size(), 1u);
   platform.mainQueue.runPending();
   EXPECT_EQ(taskIds(), (std::vector<std::string>{"c", "b"}));
-  EXPECT_EQ(controller->currentToday(), "2026-12-16");
+  EXPECT_EQ(publishedToday(), "2026-12-16");
   EXPECT_EQ(status().title, "✦ 2");
   EXPECT_EQ(status().badges, (std::vector<std::string>{"", "2"})) << "the icon's badge follows the count";
   ASSERT_GE(status().menu.size(), 3u) << "the tray menu follows the new list";
@@ -50,27 +50,22 @@ TEST_F(TaskFeedControllerTest, SuccessDecodesOnTheWorkerAndPublishesOnTheMainLoo
   EXPECT_NE(entryTitled(status().menu, "1. Urgent  (late)"), nullptr);
 }
 
+// Which answers publish nothing is the task feed's table (TaskFeedTest); whichever it is, the published state stays.
 TEST_F(TaskFeedControllerTest, FailuresKeepThePublishedState) {
   refreshWith({200, kTwoDueOneFuture});
-  const std::vector<Task> before = controller->currentTasks();
+  const std::optional<TaskFeed> before = controller->publishedTasks();
   struct Row {
     const char* name;
     HttpResponse response;
   };
   const Row rows[] = {
       {"transport error", {0, ""}},
-      {"server error", {500, kTwoDueOneFuture}},
-      {"not authorised", {401, "{}"}},
-      {"created is not 200", {201, kTwoDueOneFuture}},
-      {"empty body", {200, ""}},
       {"bad document", {200, R"({"today":"2026-12-16","tasks":[{"id":42,"title":"x"}]})"}},
-      {"redirect", {302, kTwoDueOneFuture}},
-      {"permanent redirect", {308, kTwoDueOneFuture}},
   };
   for (const auto& [name, response] : rows) {
     refreshWith(response);
-    EXPECT_EQ(controller->currentTasks(), before) << name;
-    EXPECT_EQ(controller->currentToday(), "2026-12-16") << name;
+    EXPECT_EQ(controller->publishedTasks(), before) << name;
+    EXPECT_EQ(publishedToday(), "2026-12-16") << name;
     EXPECT_EQ(status().title, "✦ 2") << name;
     EXPECT_EQ(status().badges.back(), "2") << name;
   }
@@ -79,8 +74,8 @@ TEST_F(TaskFeedControllerTest, FailuresKeepThePublishedState) {
 TEST_F(TaskFeedControllerTest, EmptyListIsASuccess) {
   refreshWith({200, kTwoDueOneFuture});
   refreshWith({200, R"({"today":"2026-12-17","tasks":[]})"});
-  EXPECT_TRUE(controller->currentTasks().empty());
-  EXPECT_EQ(controller->currentToday(), "2026-12-17");
+  EXPECT_TRUE(taskIds().empty());
+  EXPECT_EQ(publishedToday(), "2026-12-17");
   EXPECT_EQ(status().title, "✦");
   EXPECT_EQ(status().badges.back(), "") << "back to the plain icon";
   EXPECT_NE(entryTitled(status().menu, "Today: nothing due 🎉"), nullptr);
@@ -90,9 +85,9 @@ TEST_F(TaskFeedControllerTest, EmptyListIsASuccess) {
 // One refresh is in flight at a time: "Refresh now" asked meanwhile, however often, makes one more request once the
 // first has ended, and that later answer is the one published last.
 TEST_F(TaskFeedControllerTest, RefreshAskedDuringAnotherFollowsItAndIsPublishedLast) {
-  controller->refreshNow();
-  controller->refreshNow();
-  controller->refreshNow();
+  controller->refreshAfterInFlight();
+  controller->refreshAfterInFlight();
+  controller->refreshAfterInFlight();
   ASSERT_EQ(platform.http.sent.size(), 1u) << "no second request while the first is out";
   platform.http.respond(0, {200, kTwoDueOneFuture});
   ASSERT_EQ(platform.http.sent.size(), 2u) << "the asks made meanwhile make one request, after the first";
@@ -104,8 +99,9 @@ TEST_F(TaskFeedControllerTest, RefreshAskedDuringAnotherFollowsItAndIsPublishedL
 }
 
 // Asked while a refresh is in flight, the periodic tick, waking and the network's return join it; "Refresh now", a
-// finished load and "Mark done" need an answer given after them, so one more request follows.
-TEST_F(TaskFeedControllerTest, RefreshesAskedMeanwhileJoinOrFollow) {
+// finished load and "Mark done" need an answer given after them, so one more request follows. One row for each
+// caller: which of the two the caller asks for; the schedule's own cases are RefreshScheduleTest's.
+TEST(ControllerRefreshTest, RefreshesAskedMeanwhileJoinOrFollow) {
   using Ask = void (*)(fake::FakePlatform&, AppDelegate&);
   struct Row {
     const char* name;
@@ -121,12 +117,20 @@ TEST_F(TaskFeedControllerTest, RefreshesAskedMeanwhileJoinOrFollow) {
          c.networkAvailabilityChanged(true);
        },
        0},
-      {"the user asks", [](fake::FakePlatform&, AppDelegate& c) { c.refreshNow(); }, 1},
+      {"the user asks in the tray menu",
+       [](fake::FakePlatform& p, AppDelegate& c) {
+         c.menuItemChosen(MenuAction::RefreshNow, std::nullopt);
+         p.mainQueue.runPending();
+       },
+       1},
+      {"a later launch asks (--refresh)", [](fake::FakePlatform&, AppDelegate& c) { c.refreshRequested(); }, 1},
       {"a page finishes loading", [](fake::FakePlatform&, AppDelegate& c) { c.didFinishNavigation(); }, 1},
   };
   for (const auto& [name, ask, requestsAfterTheFirst] : rows) {
-    platform.http.sent.clear();
-    controller->refreshNow();
+    SignedInController run;
+    fake::FakePlatform& platform = run.platform;
+    const std::unique_ptr<AppDelegate>& controller = run.controller;
+    controller->refreshAfterInFlight();
     ASSERT_EQ(platform.http.sent.size(), 1u) << name;
     ask(platform, *controller);
     EXPECT_EQ(platform.http.sent.size(), 1u) << name << ": nothing more while the first is out";
@@ -135,7 +139,7 @@ TEST_F(TaskFeedControllerTest, RefreshesAskedMeanwhileJoinOrFollow) {
     if (requestsAfterTheFirst) platform.http.respond(1, {200, kTwoDueOneFuture});
     platform.worker.runJobs();
     platform.mainQueue.runPending();
-    EXPECT_EQ(taskIds(), (std::vector<std::string>{"c", "b"})) << name;
+    EXPECT_EQ(run.taskIds(), (std::vector<std::string>{"c", "b"})) << name;
   }
 }
 
@@ -145,7 +149,7 @@ TEST_F(TaskFeedControllerTest, MarkDoneAnsweredDuringARefreshIsFollowedByAnother
   refreshWith({200, kTwoDueOneFuture});
   platform.http.sent.clear();
   controller->doneTask(Task{"c", "Urgent", "2026-12-15", std::nullopt, std::nullopt});
-  controller->refreshNow();  // out before the service has marked it
+  controller->refreshAfterInFlight();  // out before the service has marked it
   ASSERT_EQ(platform.http.sent.size(), 2u);
   platform.http.respond(0, {200, "{}"});  // "Mark done" answers first
   EXPECT_EQ(platform.http.sent.size(), 2u) << "its refresh waits for the one out";
@@ -160,7 +164,7 @@ TEST_F(TaskFeedControllerTest, MarkDoneAnsweredDuringARefreshIsFollowedByAnother
 
 // However a refresh ends, the next one starts: an answer of any kind, one that comes only at the request's deadline,
 // no session (so no request at all), a session cookie that stays off plain HTTP, a cookie store that answers late.
-TEST_F(TaskFeedControllerTest, EveryWayARefreshEndsLetsTheNextOneStart) {
+TEST(ControllerRefreshTest, EveryWayARefreshEndsLetsTheNextOneStart) {
   using Finish = void (*)(fake::FakePlatform&);
   struct Row {
     const char* name;
@@ -168,7 +172,8 @@ TEST_F(TaskFeedControllerTest, EveryWayARefreshEndsLetsTheNextOneStart) {
     bool cookiesLate;
     Finish finish;  ///< Ends the request; none goes out where it is null.
   };
-  const std::vector<CookieRecord> session = web().cookies;
+  const std::vector<CookieRecord> session = {{"session", "s1", "127.0.0.1", false},
+                                             {"other", "x", "example.com", false}};
   const std::vector<CookieRecord> noSession = {{"other", "x", "example.com", false}};
   const Row rows[] = {
       {"answered", session, false,
@@ -202,15 +207,16 @@ TEST_F(TaskFeedControllerTest, EveryWayARefreshEndsLetsTheNextOneStart) {
       {"no session, cookies that came late", noSession, true, nullptr},
   };
   for (const auto& [name, cookies, cookiesLate, finish] : rows) {
-    web().cookies = cookies;
-    web().answerCookiesAtOnce = !cookiesLate;
-    platform.http.sent.clear();
-    platform.log.clear();
-    controller->refreshNow();
+    SignedInController run;
+    fake::FakePlatform& platform = run.platform;
+    const std::unique_ptr<AppDelegate>& controller = run.controller;
+    run.web().cookies = cookies;
+    run.web().answerCookiesAtOnce = !cookiesLate;
+    controller->refreshAfterInFlight();
     if (cookiesLate) {
       controller->prepareForSleep(false);
-      EXPECT_EQ(countInLog("web.cookies"), 1u) << name << ": waking joins the cookie query out";
-      web().answerCookies();
+      EXPECT_EQ(run.countInLog("web.cookies"), 1u) << name << ": waking joins the cookie query out";
+      run.web().answerCookies();
     }
     if (finish) {
       ASSERT_EQ(platform.http.sent.size(), 1u) << name;
@@ -221,12 +227,12 @@ TEST_F(TaskFeedControllerTest, EveryWayARefreshEndsLetsTheNextOneStart) {
     platform.worker.runJobs();
     platform.mainQueue.runPending();
 
-    web().cookies = session;
-    web().answerCookiesAtOnce = true;
+    run.web().cookies = session;
+    run.web().answerCookiesAtOnce = true;
     platform.http.sent.clear();
     platform.log.clear();
-    controller->prepareForSleep(false);  // joins a refresh in flight: it starts one only if the last one ended
-    EXPECT_EQ(countInLog("web.cookies"), 1u) << name;
+    controller->refreshJoiningInFlight();  // joins a refresh in flight: it starts one only if the last one ended
+    EXPECT_EQ(run.countInLog("web.cookies"), 1u) << name;
     ASSERT_EQ(platform.http.sent.size(), 1u) << name;
     platform.http.respond(0, {0, ""});
   }
@@ -275,7 +281,7 @@ TEST_F(TaskFeedControllerTest, MemoryOfALargeAnswerIsGivenBackOnceFreed) {
 
 TEST_F(TaskFeedControllerTest, SecureCookiesStayOffPlainHttp) {
   web().cookies = {{"session", "s1", "127.0.0.1", true}};
-  controller->refreshNow();
+  controller->refreshAfterInFlight();
   EXPECT_TRUE(platform.http.sent.empty());
 }
 

@@ -70,59 +70,37 @@ TEST_F(ControllerTest, WithoutATrayTheMenuIsInTheWindow) {
   launch();
   ASSERT_NE(platform.desktop.tasksMenu, nullptr);
   EXPECT_EQ(countInLog("trayhost.watch"), 0u);
-  EXPECT_EQ(platform.desktop.tasksMenu->menu, windowTasksMenu(buildStatusMenu({}, std::nullopt, false)));
+  MenuEntry header;
+  header.title = "Today: nothing due 🎉";
+  header.enabled = false;
+  MenuEntry line;
+  line.separator = true;
+  MenuEntry refresh;
+  refresh.title = "Refresh tasks";
+  refresh.action = MenuAction::RefreshNow;
+  MenuEntry login;
+  login.title = "Open at login";
+  login.action = MenuAction::ToggleLogin;
+  login.checkable = true;
+  EXPECT_EQ(platform.desktop.tasksMenu->menu, (std::vector<MenuEntry>{header, line, refresh, login}));
 }
 
-// The tray menu's rules: a menu the user has open keeps its entries and their tasks; what changed meanwhile is
-// drawn when it closes, and an opening draws the state of its moment. A panel appearing meanwhile takes the menu
-// out of the window only once it closes.
-TEST_F(TasksMenuTest, AnOpenMenuIsNotChangedUnderTheUser) {
+// A panel appearing while the menu is open takes it out of the window only once it closes; when the panel goes, the
+// menu comes back drawn with what was published meanwhile. The open-menu rule itself, for both menus, is
+// ControllerOpenMenuTest's.
+TEST_F(TasksMenuTest, APanelAppearingWhileTheMenuIsOpenTakesItOnceItCloses) {
   report({E::WatcherVanished, E::ItemDisconnected});
   refreshWith({200, kTwoDueOneFuture});
   controller->tasksMenuNeedsUpdate();
   controller->tasksMenuDidOpen();
-  const std::vector<MenuEntry> shown = tasksMenu()->menu;
-  const MenuEntry* urgent = entryTitled(shown, "1. Urgent  (late)");
-  ASSERT_NE(urgent, nullptr);
-
-  platform.log.clear();
   refreshWith({200, kOneDue});
-  EXPECT_EQ(countInLog("tasks.menu"), 0u) << "redrawn while open";
-  EXPECT_EQ(tasksMenu()->menu, shown);
   panelShowsTheItem();
   ASSERT_NE(tasksMenu(), nullptr) << "taken away while open";
-
-  const MenuEntry* done = entryFor(urgent->submenu, MenuAction::DoneTask);
-  ASSERT_NE(done, nullptr);
-  platform.http.sent.clear();
-  controller->tasksMenuItemChosen(done->action, done->carriedTask);
-  EXPECT_TRUE(platform.http.sent.empty()) << "ran inside the menu's signal";
-  platform.mainQueue.runPending();
-  ASSERT_EQ(platform.http.sent.size(), 1u);
-  EXPECT_EQ(platform.http.sent[0].request.url, "http://127.0.0.1:8731/api/tasks/c") << "the task the entry carried";
-
   controller->tasksMenuDidClose();
   EXPECT_EQ(tasksMenu(), nullptr) << "the panel has it now";
-
   report({E::WatcherVanished});
   ASSERT_NE(tasksMenu(), nullptr);
-  EXPECT_NE(entryTitled(tasksMenu()->menu, "1. New"), nullptr);
-  controller->tasksMenuDidOpen();
-  refreshWith({200, kNoneDue});
-  platform.log.clear();
-  controller->tasksMenuDidClose();
-  EXPECT_EQ(platform.log, (fake::Log{"tasks.menu"})) << "the change is drawn once it closes";
-  EXPECT_NE(entryTitled(tasksMenu()->menu, "Today: nothing due 🎉"), nullptr);
-  platform.log.clear();
-  controller->tasksMenuDidOpen();
-  controller->tasksMenuDidClose();
-  EXPECT_TRUE(platform.log.empty()) << "nothing changed, nothing redrawn";
-
-  platform.loginItems.current = LoginItemStatus::Enabled;  // changed outside the program
-  controller->tasksMenuNeedsUpdate();
-  const MenuEntry* login = entryTitled(tasksMenu()->menu, "Open at login");
-  ASSERT_NE(login, nullptr);
-  EXPECT_TRUE(login->checked) << "an opening draws the state of its moment";
+  EXPECT_NE(entryTitled(tasksMenu()->menu, "1. New"), nullptr) << "drawn with what was published meanwhile";
 }
 
 // Each menu keeps one drawn-menu value (its cases are in that value's table): an unchanged menu is not drawn
@@ -209,12 +187,12 @@ TEST_F(ControllerTest, WithoutABusTheCountGoesNowhere) {
   platform.desktop.busAvailable = false;
   launch();
   web().cookies = {{"session", "s1", "127.0.0.1", false}};
-  controller->refreshNow();
+  controller->refreshAfterInFlight();
   platform.http.respond(0, {200, kTwoDueOneFuture});
   platform.worker.runJobs();
   platform.mainQueue.runPending();
-  EXPECT_EQ(controller->currentTasks().size(), 2u);
-  EXPECT_EQ(status().title, statusTitle(2).text);
+  EXPECT_EQ(taskIds(), (std::vector<std::string>{"c", "b"}));
+  EXPECT_EQ(status().title, "✦ 2");
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "controller_fixture.h"
+#include "tray/tray_host.h"
 #include "tray/status_menu.h"
-#include "tray/chat_script.h"
 #include "core/tray/menu_lookup.h"
 
 namespace tidewick {
@@ -16,11 +15,11 @@ namespace {
 
 using Log = fake::Log;
 
-TEST_F(TaskFeedControllerTest, MarkDonePostsThenRefreshesWhateverTheOutcome) {
+TEST(ControllerMarkDoneTest, PostsThenRefreshesWhateverTheOutcome) {
   for (const int status : {200, 500, 0, 303}) {
-    platform.http.sent.clear();
-    platform.log.clear();
-    controller->perform(MenuAction::DoneTask, Task{"t/42", "x", "2026-12-16", std::nullopt, std::nullopt});
+    SignedInController run;
+    fake::FakePlatform& platform = run.platform;
+    run.controller->perform(MenuAction::DoneTask, Task{"t/42", "x", "2026-12-16", std::nullopt, std::nullopt});
     ASSERT_EQ(platform.http.sent.size(), 1u) << status;
     const HttpRequest& post = platform.http.sent[0].request;
     EXPECT_EQ(post.method, "POST") << status;
@@ -31,7 +30,6 @@ TEST_F(TaskFeedControllerTest, MarkDonePostsThenRefreshesWhateverTheOutcome) {
     platform.http.respond(0, {status, ""});
     ASSERT_EQ(platform.http.sent.size(), 2u) << "the answer, on the main loop, starts the refresh; " << status;
     EXPECT_EQ(platform.http.sent[1].request.method, "GET") << status;
-    platform.http.respond(1, {0, ""});  // the refresh ends (within its deadline) before the next round
   }
 }
 
@@ -48,14 +46,20 @@ TEST_F(TaskFeedControllerTest, MarkDoneGoesOutWithoutASession) {
 TEST_F(TaskFeedControllerTest, GoShowsTheWindowBeforeTheScript) {
   window().hide();
   platform.log.clear();
-  const std::string title = "Say \"hi\" \\ </script>\nnow";
-  controller->perform(MenuAction::GoTask, Task{"1", title, std::nullopt, std::nullopt, std::nullopt});
+  controller->perform(MenuAction::GoTask, Task{"1", "Say \"hi\" </script>", std::nullopt, std::nullopt, std::nullopt});
   EXPECT_EQ(platform.log, (Log{"window.present 0", "web.script"}));
-  EXPECT_EQ(web().scripts.back(), goTaskScript(title));
+  // The title's escaping is the chat script's table (ChatScriptTest); here the script is the one for this title.
+  const std::string expected =
+      "(function(){ if (!location.hash.startsWith('#chat')) location.hash = '#chat';\n"
+      "  setTimeout(function(){ var i = document.querySelector('#chat-input'); if (!i) return;\n"
+      "    i.value = \"Let's start this task now: \\\"Say \\\"hi\\\" <\\/script>\\\". Walk me through it step by step "
+      "and do whatever you can for me.\"; document.querySelector('#chat-form').requestSubmit(); }, 600); })();";
+  EXPECT_EQ(web().scripts.back(), expected);
 }
 
-// The title is the user's: it is typed only into a service page, and off one "Go" does nothing at all.
-TEST_F(TaskFeedControllerTest, GoTypesOnlyIntoTheService) {
+// The title is the user's: it is typed only into a service page, and off one "Go" does nothing at all. What is a
+// service page is the rule's table (ServicePageTest); here the page on top at the moment counts.
+TEST(ControllerGoTest, GoTypesOnlyIntoTheService) {
   struct Row {
     const char* name;
     std::optional<std::string> page;
@@ -63,30 +67,26 @@ TEST_F(TaskFeedControllerTest, GoTypesOnlyIntoTheService) {
   };
   const Row rows[] = {
       {"service home", "http://127.0.0.1:8731/", true},
-      {"service page with an odd query", "http://127.0.0.1:8731/chat?q=%", true},
-      {"sibling of the service domain", "https://chat.tidewick.app/", true},
       {"another loopback name", "http://localhost:8731/", false},
-      {"blank page", "about:blank", false},
-      {"page whose host is cut short", "http://127.0.0.1;.evil.example/", false},
       {"nothing loaded", std::nullopt, false},
   };
   for (const auto& [name, page, types] : rows) {
-    window().hide();
+    SignedInController run;
+    fake::FakePlatform& platform = run.platform;
+    run.window().hide();
     platform.log.clear();
-    web().pageUrl = page;
-    controller->goTask(Task{"1", "Plan", std::nullopt, std::nullopt, std::nullopt});
+    run.web().pageUrl = page;
+    run.controller->goTask(Task{"1", "Plan", std::nullopt, std::nullopt, std::nullopt});
     const Log expected = types ? Log{"window.present 0", "web.script"} : Log{};
     EXPECT_EQ(platform.log, expected) << name;
   }
 }
 
-// An id that would aim the request elsewhere sends nothing and reads no cookies.
+// An id that would aim the request elsewhere sends nothing and reads no cookies. Which ids make no request is the
+// request rule's table (MarkDoneTest).
 TEST_F(TaskFeedControllerTest, MarkDoneWithADotSegmentIdDoesNothing) {
-  for (const char* id : {"../../signin", "a/../../b", ".", ""}) {
-    platform.log.clear();
-    controller->doneTask(Task{id, "x", std::nullopt, std::nullopt, std::nullopt});
-    EXPECT_TRUE(platform.log.empty()) << id;
-  }
+  controller->doneTask(Task{"../../signin", "x", std::nullopt, std::nullopt, std::nullopt});
+  EXPECT_TRUE(platform.log.empty());
   EXPECT_TRUE(platform.http.sent.empty());
 }
 
@@ -110,143 +110,162 @@ TEST_F(TaskFeedControllerTest, MenuEntriesCarryTheTasksOfTheirMoment) {
   EXPECT_EQ(platform.http.sent.back().request.url, "http://127.0.0.1:8731/api/tasks/c");
 }
 
-// Open at login: the status is read afresh; a failure shows one alert with the error's text in parentheses.
-TEST_F(TaskFeedControllerTest, OpenAtLoginFlipsTheRegistration) {
-  auto loginEntry = [&]() -> const MenuEntry& {
-    const MenuEntry* found = entryTitled(status().menu, "Open at login");
-    if (!found) throw std::runtime_error("no Open at login entry");
-    return *found;
-  };
-  ASSERT_TRUE(loginEntry().checkable);
-  EXPECT_FALSE(loginEntry().checked);
-  controller->perform(MenuAction::ToggleLogin, std::nullopt);
-  EXPECT_EQ(platform.loginItems.current, LoginItemStatus::Enabled);
-  EXPECT_TRUE(loginEntry().checked);
-  controller->toggleLogin();
-  EXPECT_EQ(platform.loginItems.current, LoginItemStatus::NotRegistered);
-  EXPECT_FALSE(loginEntry().checked);
-
-  controller->toggleLogin();
-  platform.loginItems.failure = "Permission denied";
-  platform.log.clear();
-  controller->toggleLogin();
-  // The entry is as it was, so is the menu: it is not drawn again.
-  const Log expected = {"login.unregister",
-                        "dialog.failure Couldn't change Open at login | Check that your autostart folder can be "
-                        "written, then try again. (Permission denied)"};
-  EXPECT_EQ(platform.log, expected);
-  EXPECT_TRUE(loginEntry().checked);
-}
-
-// A failed toggle shows one alert, worded the same whether registering or unregistering failed: the advice for a
-// Linux user, then the error's description in parentheses. A toggle that works shows none.
-TEST_F(TaskFeedControllerTest, OpenAtLoginFailureAlertAdvisesOnTheAutostartFolder) {
-  struct Row {
-    const char* name;
-    LoginItemStatus before;
-    std::optional<std::string> failure;
-    std::vector<std::string> alerts;
-  };
-  const Row rows[] = {
-      {"register failed",
-       LoginItemStatus::NotRegistered,
-       "Read-only file system",
-       {"dialog.failure Couldn't change Open at login | Check that your autostart folder can be written, then try "
-        "again. (Read-only file system)"}},
-      {"unregister failed",
-       LoginItemStatus::Enabled,
-       "Permission denied",
-       {"dialog.failure Couldn't change Open at login | Check that your autostart folder can be written, then try "
-        "again. (Permission denied)"}},
-      {"registered", LoginItemStatus::NotRegistered, std::nullopt, {}},
-      {"unregistered", LoginItemStatus::Enabled, std::nullopt, {}},
-  };
-  for (const auto& [name, before, failure, alerts] : rows) {
-    platform.loginItems.current = before;
-    platform.loginItems.failure = failure;
-    platform.log.clear();
-    controller->toggleLogin();
-    std::vector<std::string> shown;
-    for (const std::string& entry : platform.log) {
-      if (entry.starts_with("dialog.")) shown.push_back(entry);
-    }
-    EXPECT_EQ(shown, alerts) << name;
-  }
-}
-
-// A panel showing the menu keeps showing what it read: a refresh meanwhile changes the label only, and the menu
-// is drawn anew once it closes. Every entry still acts on the task it carried.
-TEST_F(TaskFeedControllerTest, AnOpenMenuIsNotChangedUnderTheUser) {
-  refreshWith({200, kTwoDueOneFuture});
-  controller->menuNeedsUpdate();
-  controller->menuDidOpen();
-  const std::vector<MenuEntry> shown = status().menu;
-  const MenuEntry* urgent = entryTitled(shown, "1. Urgent  (late)");
-  ASSERT_NE(urgent, nullptr);
-
-  platform.log.clear();
-  refreshWith({200, R"({"today":"2026-12-16","tasks":[{"id":"n","title":"New","date":"2026-12-16"}]})"});
-  EXPECT_EQ(countInLog("status.menu"), 0u) << "redrawn while open";
-  EXPECT_EQ(status().menu, shown);
-  EXPECT_EQ(status().title, statusTitle(1).text) << "the label follows at once";
-
-  const MenuEntry& done = urgent->submenu.at(1);
-  ASSERT_EQ(done.title, "Mark done");
-  platform.http.sent.clear();
-  controller->menuItemChosen(done.action, done.carriedTask);
-  EXPECT_TRUE(platform.http.sent.empty()) << "ran inside the menu's signal";
-  platform.mainQueue.runPending();
-  ASSERT_FALSE(platform.http.sent.empty());
-  EXPECT_EQ(platform.http.sent[0].request.url, "http://127.0.0.1:8731/api/tasks/c") << "the task the entry carried";
-
-  controller->menuDidClose();
-  EXPECT_NE(entryTitled(status().menu, "1. New"), nullptr) << "the change is drawn once the menu closes";
-  platform.log.clear();
-  controller->menuDidOpen();
-  controller->menuDidClose();
-  EXPECT_EQ(countInLog("status.menu"), 0u) << "nothing changed, nothing redrawn";
-}
-
-TEST_F(TaskFeedControllerTest, AnnouncedOpeningDrawsTheStateOfThatMoment) {
-  refreshWith({200, kTwoDueOneFuture});
-  controller->menuDidOpen();  // a panel that never says the menu closed
-  refreshWith({200, R"({"today":"2026-12-16","tasks":[]})"});
-  EXPECT_NE(entryTitled(status().menu, "1. Urgent  (late)"), nullptr);
-  controller->menuNeedsUpdate();  // its next opening
-  EXPECT_EQ(entryTitled(status().menu, "1. Urgent  (late)"), nullptr);
-  EXPECT_NE(entryTitled(status().menu, "Today: nothing due 🎉"), nullptr);
-}
-
-// Whatever the outcome, the check mark ends up showing the autostart entry as it really is, also when the toggle
-// happens with the menu open.
-TEST_F(TaskFeedControllerTest, OpenAtLoginMarkShowsTheRealStateAfterEveryToggle) {
+// Open at login, chosen in the tray menu: the registration flips from its real state, read afresh; a failure shows
+// one alert, worded the same whether registering or unregistering failed (the advice for a Linux user, then the
+// error's description in parentheses); a toggle that works shows none. Whatever the outcome, the check mark ends up
+// showing the autostart entry as it really is, drawn at once, or when the menu closes if it was open; after a
+// failure the entry is as it was, and so is the menu, which is not drawn again.
+TEST(ControllerOpenAtLoginTest, FlipsTheRegistrationAndTheMarkShowsTheRealState) {
+  const std::string advice =
+      "dialog.failure Couldn't change Open at login | Check that your autostart folder can be "
+      "written, then try again. (";
   struct Row {
     const char* name;
     LoginItemStatus before;
     std::optional<std::string> failure;
     bool menuOpen;
+    Log toggled;  ///< what the desktop is asked, from the choice until the menu has closed
     bool checked;
   };
   const Row rows[] = {
-      {"registered", LoginItemStatus::NotRegistered, std::nullopt, false, true},
-      {"register failed", LoginItemStatus::NotRegistered, "Read-only file system", false, false},
-      {"unregistered", LoginItemStatus::Enabled, std::nullopt, false, false},
-      {"unregister failed", LoginItemStatus::Enabled, "Permission denied", false, true},
-      {"register failed, menu open", LoginItemStatus::NotRegistered, "Read-only file system", true, false},
-      {"registered, menu open", LoginItemStatus::NotRegistered, std::nullopt, true, true},
+      {"registered", LoginItemStatus::NotRegistered, std::nullopt, false, {"login.register", "status.menu"}, true},
+      {"unregistered", LoginItemStatus::Enabled, std::nullopt, false, {"login.unregister", "status.menu"}, false},
+      {"register failed",
+       LoginItemStatus::NotRegistered,
+       "Read-only file system",
+       false,
+       {"login.register", advice + "Read-only file system)"},
+       false},
+      {"unregister failed",
+       LoginItemStatus::Enabled,
+       "Permission denied",
+       false,
+       {"login.unregister", advice + "Permission denied)"},
+       true},
+      {"registered, menu open",
+       LoginItemStatus::NotRegistered,
+       std::nullopt,
+       true,
+       {"login.register", "closed", "status.menu"},
+       true},
+      {"register failed, menu open",
+       LoginItemStatus::NotRegistered,
+       "Read-only file system",
+       true,
+       {"login.register", advice + "Read-only file system)", "closed"},
+       false},
   };
-  for (const auto& [name, before, failure, menuOpen, checked] : rows) {
+  for (const auto& [name, before, failure, menuOpen, toggled, checked] : rows) {
+    SignedInController run;
+    fake::FakePlatform& platform = run.platform;
     platform.loginItems.current = before;
     platform.loginItems.failure = failure;
-    controller->menuNeedsUpdate();
-    if (menuOpen) controller->menuDidOpen();
-    controller->menuItemChosen(MenuAction::ToggleLogin, std::nullopt);
+    run.controller->menuNeedsUpdate();
+    const MenuEntry* drawn = entryTitled(run.status().menu, "Open at login");
+    ASSERT_NE(drawn, nullptr) << name;
+    EXPECT_EQ(drawn->checked, before == LoginItemStatus::Enabled) << name << ": the opening shows the state read then";
+    if (menuOpen) run.controller->menuDidOpen();
+    platform.log.clear();
+    run.controller->menuItemChosen(MenuAction::ToggleLogin, std::nullopt);
     platform.mainQueue.runPending();
-    if (menuOpen) controller->menuDidClose();
-    const MenuEntry* login = entryTitled(status().menu, "Open at login");
+    if (menuOpen) {
+      platform.log.push_back("closed");
+      run.controller->menuDidClose();
+    }
+    EXPECT_EQ(platform.log, toggled) << name;
+    const MenuEntry* login = entryTitled(run.status().menu, "Open at login");
     ASSERT_NE(login, nullptr) << name;
+    EXPECT_TRUE(login->checkable) << name;
     EXPECT_EQ(login->checked, checked) << name;
     EXPECT_EQ(platform.loginItems.current == LoginItemStatus::Enabled, checked) << name << ": the real state";
+  }
+}
+
+// The two menus that show the tasks, the tray's and the window's Tasks menu, follow one rule: a menu the user has
+// open keeps its entries and the tasks they carry (a refresh meanwhile changes the tray's label only); what changed
+// meanwhile is drawn when it closes; an opening the desktop announces draws the state of that moment, also when the
+// last opening never said it closed. Entries act on a later pass of the main loop, with the task they carried.
+TEST(ControllerOpenMenuTest, AnOpenMenuIsNotChangedUnderTheUser) {
+  using E = TrayHostEvent;
+  struct Row {
+    const char* name;
+    void (*place)(AppDelegate&);  ///< puts the menu where the user can open it
+    const std::vector<MenuEntry>& (*drawn)(fake::FakePlatform&);
+    const char* drawnInLog;
+    void (*needsUpdate)(AppDelegate&);
+    void (*didOpen)(AppDelegate&);
+    void (*didClose)(AppDelegate&);
+    void (*choose)(AppDelegate&, MenuAction, std::optional<Task>);
+  };
+  const Row rows[] = {
+      {"the tray menu", [](AppDelegate&) {},
+       [](fake::FakePlatform& p) -> const std::vector<MenuEntry>& { return p.desktop.status->menu; }, "status.menu",
+       [](AppDelegate& c) { c.menuNeedsUpdate(); }, [](AppDelegate& c) { c.menuDidOpen(); },
+       [](AppDelegate& c) { c.menuDidClose(); },
+       [](AppDelegate& c, MenuAction action, std::optional<Task> task) { c.menuItemChosen(action, std::move(task)); }},
+      {"the window's Tasks menu",
+       [](AppDelegate& c) {
+         c.trayHostChanged(E::WatcherVanished);
+         c.trayHostChanged(E::ItemDisconnected);
+       },
+       [](fake::FakePlatform& p) -> const std::vector<MenuEntry>& { return p.desktop.tasksMenu->menu; }, "tasks.menu",
+       [](AppDelegate& c) { c.tasksMenuNeedsUpdate(); }, [](AppDelegate& c) { c.tasksMenuDidOpen(); },
+       [](AppDelegate& c) { c.tasksMenuDidClose(); },
+       [](AppDelegate& c, MenuAction action, std::optional<Task> task) {
+         c.tasksMenuItemChosen(action, std::move(task));
+       }},
+  };
+  const char* oneDue = R"({"today":"2026-12-16","tasks":[{"id":"n","title":"New","date":"2026-12-16"}]})";
+  const char* noneDue = R"({"today":"2026-12-16","tasks":[]})";
+  for (const auto& [name, place, drawn, drawnInLog, needsUpdate, didOpen, didClose, choose] : rows) {
+    SignedInController run;
+    fake::FakePlatform& platform = run.platform;
+    AppDelegate& controller = *run.controller;
+    place(controller);
+    run.refreshWith({200, kTwoDueOneFuture});
+    needsUpdate(controller);
+    didOpen(controller);
+    const std::vector<MenuEntry> shown = drawn(platform);
+    const MenuEntry* urgent = entryTitled(shown, "1. Urgent  (late)");
+    ASSERT_NE(urgent, nullptr) << name;
+
+    platform.log.clear();
+    run.refreshWith({200, oneDue});
+    EXPECT_EQ(run.countInLog(drawnInLog), 0u) << name << ": redrawn while open";
+    EXPECT_EQ(drawn(platform), shown) << name;
+    EXPECT_EQ(run.status().title, "✦ 1") << name << ": the label follows at once";
+
+    const MenuEntry* done = entryFor(urgent->submenu, MenuAction::DoneTask);
+    ASSERT_NE(done, nullptr) << name;
+    platform.http.sent.clear();
+    choose(controller, done->action, done->carriedTask);
+    EXPECT_TRUE(platform.http.sent.empty()) << name << ": ran inside the menu's signal";
+    platform.mainQueue.runPending();
+    ASSERT_EQ(platform.http.sent.size(), 1u) << name;
+    EXPECT_EQ(platform.http.sent[0].request.url, "http://127.0.0.1:8731/api/tasks/c")
+        << name << ": the task the entry carried";
+    platform.http.respond(0, {200, ""});
+    platform.http.respond(1, {0, ""});  // the refresh that follows "Mark done"
+
+    platform.log.clear();
+    didClose(controller);
+    EXPECT_EQ(platform.log, (Log{drawnInLog})) << name << ": the change is drawn once the menu closes";
+    EXPECT_NE(entryTitled(drawn(platform), "1. New"), nullptr) << name;
+    platform.log.clear();
+    didOpen(controller);
+    didClose(controller);
+    EXPECT_TRUE(platform.log.empty()) << name << ": nothing changed, nothing redrawn";
+
+    didOpen(controller);  // a panel that never says the menu closed
+    run.refreshWith({200, noneDue});
+    platform.loginItems.current = LoginItemStatus::Enabled;  // changed outside the program
+    EXPECT_NE(entryTitled(drawn(platform), "1. New"), nullptr) << name;
+    needsUpdate(controller);  // its next opening
+    EXPECT_EQ(entryTitled(drawn(platform), "1. New"), nullptr) << name;
+    EXPECT_NE(entryTitled(drawn(platform), "Today: nothing due 🎉"), nullptr) << name;
+    const MenuEntry* login = entryTitled(drawn(platform), "Open at login");
+    ASSERT_NE(login, nullptr) << name;
+    EXPECT_TRUE(login->checked) << name << ": an opening draws the state of its moment";
   }
 }
 

@@ -7,16 +7,15 @@ namespace {
 
 using Log = fake::Log;
 
+// Which navigations stay, leave or are cancelled is the navigation rule's table (NavigationRuleTest); here the
+// controller applies its answer, with the service address it was given.
 TEST_F(ControllerTest, LeavingLinksGoToTheBrowserBeforeTheCancel) {
   launch();
   EXPECT_FALSE(controller->decidePolicyForNavigation("https://example.com/a", TargetFrame::Main));
-  EXPECT_FALSE(controller->decidePolicyForNavigation("http://example.com/b", TargetFrame::None));
-  EXPECT_TRUE(controller->decidePolicyForNavigation("https://example.com/frame", TargetFrame::Sub));
+  EXPECT_EQ(platform.log, Log{"desktop.open https://example.com/a"});
+  platform.log.clear();
   EXPECT_TRUE(controller->decidePolicyForNavigation("http://127.0.0.1:8731/chat", TargetFrame::Main));
-  EXPECT_TRUE(controller->decidePolicyForNavigation("https://files.tidewick.app/x", TargetFrame::Main));
-  EXPECT_TRUE(controller->decidePolicyForNavigation(std::nullopt, TargetFrame::Main));
-  const Log expected = {"desktop.open https://example.com/a", "desktop.open http://example.com/b"};
-  EXPECT_EQ(platform.log, expected);
+  EXPECT_TRUE(platform.log.empty()) << "the configured service stays in the view";
 }
 
 TEST_F(ControllerTest, TheBrowserGetsALinkAsItWasJudged) {
@@ -27,39 +26,23 @@ TEST_F(ControllerTest, TheBrowserGetsALinkAsItWasJudged) {
   EXPECT_EQ(platform.log, expected);
 }
 
+// Which URLs go out is the pop-up rule's table (PopupRuleTest).
 TEST_F(ControllerTest, NewWindowRequestsNeverMakeAWindow) {
   launch();
   controller->createWebView("http://127.0.0.1:8731/help");  // even the service's own pages
-  controller->createWebView("mailto:someone@example.com");
-  controller->createWebView(std::string());
-  controller->createWebView(std::nullopt);
   controller->createWebView("file:///home/user/secret.txt");
-  const Log expected = {"desktop.open http://127.0.0.1:8731/help", "desktop.open mailto:someone@example.com"};
-  EXPECT_EQ(platform.log, expected);
-  EXPECT_EQ(countInLog("web.create"), 0u);
+  EXPECT_EQ(platform.log, Log{"desktop.open http://127.0.0.1:8731/help"});
 }
 
-TEST_F(ControllerTest, MediaGoesToServiceHostsOnly) {
-  launch();
-  EXPECT_TRUE(controller->requestMediaCapturePermission("127.0.0.1"));
-  EXPECT_TRUE(controller->requestMediaCapturePermission("meet.tidewick.app"));
-  EXPECT_FALSE(controller->requestMediaCapturePermission("localhost"));
-  EXPECT_FALSE(controller->requestMediaCapturePermission(std::string()));
-  EXPECT_TRUE(platform.log.empty()) << "never a dialog";
-}
-
-// The page on top decides: the controller asks the view for it at the moment of the request.
+// The page on top decides: the controller asks the view for it at the moment of the request. Which kinds go to
+// which pages is the permission rule's table (PermissionRuleTest).
 TEST_F(ControllerTest, PermissionsFollowThePageOnTop) {
   launch();
   web().pageUrl = "http://127.0.0.1:8731/call";
   EXPECT_TRUE(controller->decidePermission(PermissionKind::CameraOrMicrophone));
-  EXPECT_TRUE(controller->decidePermission(PermissionKind::DeviceList));
   EXPECT_FALSE(controller->decidePermission(PermissionKind::PointerLock));
-  EXPECT_FALSE(controller->decidePermission(PermissionKind::ScreenCapture));
   web().pageUrl = "http://localhost:8731/call";
   EXPECT_FALSE(controller->decidePermission(PermissionKind::CameraOrMicrophone));
-  web().pageUrl.reset();
-  EXPECT_FALSE(controller->decidePermission(PermissionKind::DeviceList));
   EXPECT_TRUE(platform.log.empty()) << "never a dialog";
 }
 
@@ -80,12 +63,12 @@ TEST_F(ControllerTest, NotificationsAreTheServicesAndBringTheWindowBack) {
   EXPECT_TRUE(window().visible);
 }
 
+// Which downloads ask is the download rule's table (DownloadRuleTest); here the page on top at the moment counts.
 TEST_F(ControllerTest, DownloadsOfTheServiceAskWhereOthersAreRefused) {
   launch();
   web().pageUrl = "http://127.0.0.1:8731/files";
   EXPECT_TRUE(controller->decideDownload("http://127.0.0.1:8731/export.csv"));
   EXPECT_FALSE(controller->decideDownload("http://localhost:8731/export.csv")) << "another host's frame";
-  EXPECT_FALSE(controller->decideDownload(std::nullopt));
   web().pageUrl = "about:blank";
   EXPECT_FALSE(controller->decideDownload("http://127.0.0.1:8731/export.csv")) << "no service page on top";
   EXPECT_TRUE(platform.log.empty()) << "deciding opens nothing";
@@ -148,7 +131,7 @@ TEST_F(ControllerTest, FileChooserAnswersLaterThroughItsOwnCompletion) {
 }
 
 TEST_F(ControllerTest, FinishedLoadRefreshesAndSnapshotsThreeSecondsLater) {
-  launch({"tidewick", "--snapshot", "out/shot.png"});
+  launch("out/shot.png");
   controller->didFinishNavigation();
   EXPECT_EQ(platform.log, Log{"web.cookies"});
   platform.mainQueue.advance(1000);
@@ -161,18 +144,13 @@ TEST_F(ControllerTest, FinishedLoadRefreshesAndSnapshotsThreeSecondsLater) {
   EXPECT_EQ(countInLog("web.snapshot out/shot.png"), 2u) << "each load takes its own";
 }
 
+// Which command lines name a path is the command line's table (SnapshotPathTest); without one, a load only refreshes.
 TEST_F(ControllerTest, FinishedLoadWithoutAPathTakesNoSnapshot) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"tidewick"}, std::vector<std::string>{"tidewick", "--snapshot"}}) {
-    platform.log.clear();
-    controller.reset();
-    platform.mainQueue.timers.clear();
-    launch(arguments);
-    controller->didFinishNavigation();
-    platform.mainQueue.advance(10000);
-    EXPECT_EQ(countPrefixInLog("web.snapshot"), 0u) << arguments.size();
-    EXPECT_GE(countInLog("web.cookies"), 1u) << "the refresh still starts";
-  }
+  launch(std::nullopt);
+  controller->didFinishNavigation();
+  platform.mainQueue.advance(10000);
+  EXPECT_EQ(countPrefixInLog("web.snapshot"), 0u);
+  EXPECT_EQ(countInLog("web.cookies"), 1u) << "the refresh still starts";
 }
 
 }  // namespace

@@ -82,8 +82,9 @@ def window_lifecycle():
 
 
 def leaving_link_goes_to_the_browser():
-    # The window manager holds Alt+Space here: the program goes without its hot key and says nothing about it
-    # (the session checks the program's output when it ends).
+    # The window manager holds Alt+Space here: the program goes without its hot key and, with no notification
+    # server, says so in one line on standard error and nothing else (the session checks the program's output when
+    # it ends; tests/e2e/hot_key_test.py checks the line).
     # The user's own engine switch is theirs: it reaches the browser as well.
     own = {MEMORY_MONITOR_SWITCH: "1"}
     with Session(home_query="e2e=links", window_manager="openbox-holds-alt-space.xml", extra_env=own) as session:

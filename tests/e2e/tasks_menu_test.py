@@ -19,7 +19,7 @@ MAIN_MENUS = ["Tidewick", "Edit", "View", "Window"]
 WITH_TASKS = MAIN_MENUS + ["Tasks"]
 # The main menus as drawn: each entry's text, "----" for a separator.
 MAIN_MENU_ENTRIES = {
-    "Tidewick": ["About Tidewick", "----", "Hide Tidewick", "Quit Tidewick"],
+    "Tidewick": ["About Tidewick", "Keyboard Shortcut…", "----", "Hide Tidewick", "Quit Tidewick"],
     "Edit": ["Undo", "Redo", "----", "Cut", "Copy", "Paste", "Select All"],
     "View": ["Reload", "Back", "Zoom In", "Zoom Out", "Actual Size"],
     "Window": ["Minimize", "Close"],

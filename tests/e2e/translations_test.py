@@ -30,7 +30,7 @@ INSPECT = "Inspect Element"
 # Today's English texts, as the program showed them before it spoke other languages.
 MAIN_MENUS = ["Tidewick", "Edit", "View", "Window"]
 MAIN_MENU_ENTRIES = {
-    "Tidewick": ["About Tidewick", "----", "Hide Tidewick", "Quit Tidewick"],
+    "Tidewick": ["About Tidewick", "Keyboard Shortcut…", "----", "Hide Tidewick", "Quit Tidewick"],
     "Edit": ["Undo", "Redo", "----", "Cut", "Copy", "Paste", "Select All"],
     "View": ["Reload", "Back", "Zoom In", "Zoom Out", "Actual Size"],
     "Window": ["Minimize", "Close"],

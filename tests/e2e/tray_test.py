@@ -193,6 +193,7 @@ def open_at_login_writes_and_removes_the_entry(watcher):
         check(keys.get_string(group, "Type") == "Application", "the entry is not an application")
         argv = GLib.shell_parse_argv(keys.get_string(group, "Exec"))[1]
         check(Path(argv[0]).resolve() == session.program.resolve(), f"Exec starts {argv[0]!r}")
+        check(argv[1:] == ["--background"], f"Exec's arguments {argv[1:]!r}: a login starts quietly")
         try:
             hidden = keys.get_boolean(group, "Hidden")
         except GLib.Error:  # no such key
@@ -274,7 +275,7 @@ def menu_moments(watcher):
         keys = GLib.KeyFile()
         keys.load_from_file(str(entry_file), GLib.KeyFileFlags.NONE)
         exec_line = keys.get_string(GLib.KEY_FILE_DESKTOP_GROUP, "Exec")
-        check(exec_line == f'"{session.root}/installed/bin/tidewick"', f"Exec={exec_line}")
+        check(exec_line == f'"{session.root}/installed/bin/tidewick" --background', f"Exec={exec_line}")
 
 
 def tray_icon_shows_the_count(watcher):

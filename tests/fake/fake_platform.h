@@ -96,15 +96,20 @@ class FakeWindow : public Window {
   void close() override { log.push_back("window.close"); }
   bool isVisible() override { return visible; }
   bool isActive() override { return active; }
-  std::optional<double> keptZoom() override { return zoomKept; }
-  void keepZoom(double zoom) override { zoomKept = zoom; }
 
   Log& log;
   WindowSettings settings;
   bool visible = false;
   bool active = false;
-  /// What the window's frame file holds for the zoom.
-  std::optional<double> zoomKept;
+};
+
+/// What the state file holds for the zoom.
+class FakeZoomStore : public ZoomStore {
+ public:
+  std::optional<double> kept() override { return zoom; }
+  void keep(double kept) override { zoom = kept; }
+
+  std::optional<double> zoom;
 };
 
 class FakeStatusItem : public StatusItem {
@@ -244,6 +249,8 @@ class FakeMainQueue : public MainQueue {
   void postAfter(unsigned milliseconds, std::function<void()> job) override {
     timers.push_back(Timer{now + milliseconds, 0, std::move(job)});
   }
+  /// The virtual clock; here sleep is not simulated, so it is the timers' clock too.
+  std::uint64_t bootMilliseconds() override { return now; }
   std::unique_ptr<Registration> repeatEvery(unsigned seconds, std::function<void()> tick) override {
     const unsigned id = ++lastTimerId;
     timers.push_back(Timer{now + seconds * 1000ull, seconds * 1000ull, std::move(tick), id});
@@ -316,12 +323,63 @@ class FakeDialogs : public Dialogs {
     log.push_back("dialog.failure " + message + " | " + informative);
   }
   void aboutPanel() override { log.push_back("dialog.about"); }
+  void chooseHotKey(const std::string& current, std::function<void(std::optional<std::string>)> chosen) override {
+    log.push_back("dialog.hotkey " + current);
+    hotKeyChoices.push_back(std::move(chosen));
+  }
 
   Log& log;
   bool confirmAnswer = true;
   std::optional<std::string> promptAnswer;
   std::vector<std::function<void(std::optional<std::vector<std::string>>)>> fileChoices;
   std::vector<std::function<void(std::optional<std::string>)>> saveChoices;
+  std::vector<std::function<void(std::optional<std::string>)>> hotKeyChoices;
+};
+
+/// The hot key setting in memory; a change reaches the watch at once, as GSettings' signal would.
+class FakeHotKeySettings : public HotKeySettings {
+ public:
+  explicit FakeHotKeySettings(Log& log) : log(log) {}
+  std::string hotKey() override { return value; }
+  void setHotKey(const std::string& accelerator) override {
+    log.push_back("settings.hotkey " + accelerator);
+    change(accelerator);
+  }
+  std::unique_ptr<Registration> watchHotKey(std::function<void()> changed) override {
+    watch = std::move(changed);
+    return std::make_unique<FakeRegistration>([this] { watch = nullptr; });
+  }
+  std::optional<HotKeyNotice> toldAbout() override { return told; }
+  void keepToldAbout(const std::optional<HotKeyNotice>& notice) override { told = notice; }
+
+  /// The setting changed, by the program or from outside.
+  void change(const std::string& accelerator) {
+    value = accelerator;
+    if (watch) watch();
+  }
+
+  Log& log;
+  std::string value = "<Alt>space";
+  std::optional<HotKeyNotice> told;
+  std::function<void()> watch;
+};
+
+/// The hot key as the desktop holds it: asked for with an accelerator, pressed by the test, its outcome told when
+/// the test says.
+class FakeHotKey : public HotKey {
+ public:
+  FakeHotKey(std::function<void()> dropped, bool configurable, Log& log)
+      : dropped(std::move(dropped)), configurable(configurable), log(log) {}
+  ~FakeHotKey() override { dropped(); }
+  bool configure() override {
+    if (configurable) log.push_back("hotkey.configure");
+    return configurable;
+  }
+
+ private:
+  std::function<void()> dropped;
+  bool configurable;
+  Log& log;
 };
 
 class FakeDesktop : public Desktop {
@@ -343,7 +401,6 @@ class FakeDesktop : public Desktop {
   std::unique_ptr<Window> createWindow(const WindowSettings& settings, WebView&, WindowDelegate& delegate) override {
     log.push_back("window.create");
     auto created = std::make_unique<FakeWindow>(log, settings);
-    created->zoomKept = zoomKeptBefore;
     window = created.get();
     windowDelegate = &delegate;
     return created;
@@ -373,11 +430,27 @@ class FakeDesktop : public Desktop {
     launcherEntry = entry.get();
     return entry;
   }
-  // Where the hot key cannot be had, the registration stands but no press ever comes.
-  std::unique_ptr<Registration> registerHotKey(std::function<void(Activation)> pressed) override {
+  // Where the hot key cannot be had, the registration stands but no press ever comes. The outcome is told at once
+  // when `hotKeyOutcomeAtOnce` says so, otherwise when the test calls hotKeyOutcome.
+  std::unique_ptr<HotKey> registerHotKey(const std::string& accelerator, std::function<void(Activation)> pressed,
+                                         std::function<void(HotKeyOutcome)> outcome) override {
     log.push_back("hotkey.register");
+    hotKeyAccelerator = accelerator;
     if (hotKeyAvailable) hotKeyPressed = std::move(pressed);
-    return std::make_unique<FakeRegistration>([this] { hotKeyPressed = nullptr; });
+    hotKeyOutcome = std::move(outcome);
+    if (hotKeyOutcomeAtOnce) hotKeyOutcome(*hotKeyOutcomeAtOnce);
+    return std::make_unique<FakeHotKey>(
+        [this] {
+          hotKeyPressed = nullptr;
+          hotKeyOutcome = nullptr;
+          hotKeyAccelerator.reset();
+        },
+        hotKeyConfigurable, log);
+  }
+  std::string desktopName() override { return desktop; }
+  void notify(const std::string& title, const std::string& body, const std::string& button,
+              MainMenuAction action) override {
+    log.push_back("desktop.notify " + title + " | " + body + " [" + button + " -> " + actionName(action) + "]");
   }
   // The network's availability at the start of the watch is told at once, as the monitor's value then.
   std::unique_ptr<Registration> watchSleepAndNetwork(SystemDelegate& delegate) override {
@@ -394,8 +467,6 @@ class FakeDesktop : public Desktop {
   bool hotKeyAvailable = true;
   bool busAvailable = true;
   std::optional<bool> networkAtStart = true;
-  /// The zoom an earlier run kept, which the next window made finds.
-  std::optional<double> zoomKeptBefore;
   std::vector<MainMenu> mainMenu;
   FakeWebView* web = nullptr;
   FakeWindow* window = nullptr;
@@ -403,6 +474,11 @@ class FakeDesktop : public Desktop {
   FakeTasksMenu* tasksMenu = nullptr;  ///< while the window shows one
   FakeLauncherEntry* launcherEntry = nullptr;
   std::function<void(Activation)> hotKeyPressed;
+  std::function<void(HotKeyOutcome)> hotKeyOutcome;  ///< while the key is held
+  std::optional<std::string> hotKeyAccelerator;      ///< the key held, if any
+  std::optional<HotKeyOutcome> hotKeyOutcomeAtOnce = HotKeyOutcome::Had;
+  bool hotKeyConfigurable = false;
+  std::string desktop = "openbox x11";
   // Whom each part of the desktop was given to speak to.
   ApplicationDelegate* menuCommands = nullptr;
   WebViewDelegate* webDelegate = nullptr;
@@ -423,8 +499,12 @@ struct FakePlatform {
   FakeLoginItems loginItems{log};
   FakeWorker worker;
   FakeMemory memory;
+  FakeZoomStore zoomStore;
+  FakeHotKeySettings hotKeySettings{log};
 
-  Ports ports() { return Ports{desktop, dialogs, mainQueue, http, loginItems, worker, memory}; }
+  Ports ports() {
+    return Ports{desktop, dialogs, mainQueue, http, loginItems, worker, memory, zoomStore, hotKeySettings};
+  }
 };
 
 }  // namespace tidewick::fake

@@ -16,12 +16,6 @@ enum class HotKeySource { None, X11Grab, Portal };
 /// failed (another program holds the key). Where neither is had there is no hot key.
 HotKeySource hotKeySource(DisplayKind display, bool x11GrabFailed, std::optional<unsigned> portalVersion);
 
-/// The global hot key as people read it, in menus and help texts.
-inline constexpr std::string_view kHotKeyLabel = "Alt+Space";
-/// The same key in GTK's accelerator syntax, as it is grabbed on X11.
-inline constexpr const char* kHotKeyAccelerator = "<Alt>space";
-/// The same key as the portal's trigger, in the shortcut syntax the portal takes.
-inline constexpr std::string_view kPortalTrigger = "ALT+space";
 inline constexpr std::string_view kPortalShortcutId = "toggle-window";
 /// What the portal shows the user for the shortcut, in the user's language.
 std::string portalShortcutDescription();

@@ -72,11 +72,9 @@ std::string quotedExecArgument(std::string_view argument) {
 }
 
 std::string loginEntryExec(std::optional<std::string_view> launcherExec, std::string_view executable) {
-  if (launcherExec) {
-    std::string command = withoutFieldCodes(*launcherExec);
-    if (!command.empty()) return command;
-  }
-  return quotedExecArgument(executable);
+  std::string command = launcherExec ? withoutFieldCodes(*launcherExec) : "";
+  if (command.empty()) command = quotedExecArgument(executable);
+  return command + " --background";
 }
 
 std::string desktopEntryValue(std::string_view value) {

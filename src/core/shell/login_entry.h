@@ -11,7 +11,8 @@ namespace tidewick {
 /// backslash inside double quotes, and "%" doubled since it starts a field code.
 std::string quotedExecArgument(std::string_view argument);
 
-/// What the login entry runs. The installed launcher's command when the desktop has one (so the entry does not
+/// What the login entry runs: the program with "--background", which starts it without showing the window. The
+/// program is the installed launcher's command when the desktop has one (so the entry does not
 /// point at a copy that may go away, such as a build tree), without its field codes since nothing is opened at
 /// login; otherwise the running executable. A launcher command that is blank once the field codes are gone counts
 /// as none.

@@ -18,7 +18,9 @@ std::vector<MainMenu> mainMenuBar() {
   // The application menu carries the program's name, which is not translated.
   return {
       {"Tidewick",
-       {item(_("About Tidewick"), A::About), separator(), item(_("Hide Tidewick"), A::Hide, {"<Primary>h"}),
+       {item(_("About Tidewick"), A::About),
+        // TRANSLATORS: opens the window where the hot key is chosen.
+        item(_("Keyboard Shortcut…"), A::ChooseHotKey), separator(), item(_("Hide Tidewick"), A::Hide, {"<Primary>h"}),
         item(_("Quit Tidewick"), A::Quit, {"<Primary>q"})}},
       {_("Edit"),
        {item(_("Undo"), A::Undo, {"<Primary>z"}), item(_("Redo"), A::Redo, {"<Primary><Shift>z"}), separator(),
@@ -42,6 +44,7 @@ std::vector<MainMenu> mainMenuBar() {
 std::string actionName(MainMenuAction action) {
   switch (action) {
     case MainMenuAction::About: return "about";
+    case MainMenuAction::ChooseHotKey: return "choose-hot-key";
     case MainMenuAction::Hide: return "hide";
     case MainMenuAction::Quit: return "quit";
     case MainMenuAction::Undo: return "undo";

@@ -11,6 +11,7 @@ enum class EditCommand { Undo, Redo, Cut, Copy, Paste, SelectAll };
 
 enum class MainMenuAction {
   About,
+  ChooseHotKey,
   Hide,
   Quit,
   Undo,

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 namespace tidewick {
+
+/// The main window's frame name: the group under which its size, and the page zoom beside it, are kept between runs.
+inline constexpr std::string_view kMainFrameName = "TidewickMain";
 
 struct Size {
   double width = 0;

@@ -1,6 +1,5 @@
 #include "startup/command_line.h"
 
-#include "shell/hot_key.h"
 #include "shell/service_address.h"
 #include "text/translation.h"
 
@@ -18,6 +17,10 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
       line.refresh = true;
       continue;
     }
+    if (i > 0 && args[i] == kBackgroundSwitch) {
+      line.background = true;
+      continue;
+    }
     line.arguments.push_back(args[i]);
   }
   return line;
@@ -29,6 +32,10 @@ std::vector<std::string_view> forwardedActions(const CommandLine& line) {
   if (line.refresh) actions.push_back(kRefreshAction);
   return actions;
 }
+
+bool activatesRunningInstance(const CommandLine& line) { return forwardedActions(line).empty() && !line.background; }
+
+bool startsHidden(const CommandLine& line) { return line.background && !line.toggle; }
 
 std::optional<std::string> snapshotPath(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -67,20 +74,26 @@ CommandLineRequest commandLineRequest(const std::vector<std::string>& args) {
   return CommandLineRequest::kRun;
 }
 
-std::string usageText(std::string_view infoJsonPath) {
+std::string usageText(std::string_view infoJsonPath, std::string_view hotKeyLabel) {
   // Each paragraph is one text to translate; switches, link forms and paths stay as they are.
   std::string text =
       // TRANSLATORS: keep the switches and the placeholders in angle brackets; align the next lines under the
       // first switch, within 80 columns.
-      _("Usage: tidewick [--toggle] [--refresh] [--snapshot <path>]\n"
+      _("Usage: tidewick [--toggle] [--refresh] [--background] [--snapshot <path>]\n"
         "                [tidewick://join/<code>]\n"
         "       tidewick --help | --version\n");
   text += "\n";
-  // TRANSLATORS: %s is the hot key, "Alt+Space".
-  text += fillIn(_("The Tidewick assistant's web app in a window, and today's tasks in the tray.\n"
-                   "Starting tidewick again hands over to the one already running; %s\n"
-                   "shows or hides the window.\n"),
-                 kHotKeyLabel);
+  text +=
+      _("The Tidewick assistant's web app in a window, and today's tasks in the tray.\n"
+        "Starting tidewick again hands over to the one already running.\n");
+  if (hotKeyLabel.empty()) {
+    text += _("No hot key is set; the application menu's \"Keyboard Shortcut\" sets one.\n");
+  } else {
+    // TRANSLATORS: %s is the hot key the user chose, "Alt+Space"; within 80 columns with it.
+    text += fillIn(_("%s shows or hides the window from anywhere;\n"
+                     "the application menu's \"Keyboard Shortcut\" changes the key.\n"),
+                   hotKeyLabel);
+  }
   text += "\n";
   text +=
       // TRANSLATORS: keep the switches in the first column and align the descriptions, within 80 columns.
@@ -89,6 +102,8 @@ std::string usageText(std::string_view infoJsonPath) {
         "                     (bind it to a key in the desktop's keyboard settings)\n"
         "  --refresh          fetch today's tasks again in the Tidewick already running\n"
         "                     (or start Tidewick, which fetches them as it starts)\n"
+        "  --background       start without showing the window (as at login); the\n"
+        "                     first activation shows it. Does nothing to a running one\n"
         "  --snapshot <path>  write a PNG of the page to <path> three seconds after\n"
         "                     every finished page load\n"
         "  --help             print this help and exit\n"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "shell/hot_key.h"
 #include "text/translation.h"
 #include "text/unicode_text.h"
 
@@ -63,13 +62,15 @@ std::string taskEntryTitle(std::size_t number, const Task& task, const std::opti
   return fillIn(_("%s  (late)"), title);
 }
 
-std::string statusTooltip() {
+std::string statusTooltip(std::string_view hotKeyLabel) {
+  // TRANSLATORS: the tray item's tooltip when no hot key is set.
+  if (hotKeyLabel.empty()) return _("Tidewick: today's tasks");
   // TRANSLATORS: the tray item's tooltip; %s is the hot key, "Alt+Space".
-  return fillIn(_("Tidewick: today's tasks (%s opens the app)"), kHotKeyLabel);
+  return fillIn(_("Tidewick: today's tasks (%s opens the app)"), hotKeyLabel);
 }
 
 std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std::optional<std::string>& today,
-                                       bool openAtLoginEnabled) {
+                                       bool openAtLoginEnabled, std::string_view hotKeyLabel) {
   std::vector<MenuEntry> menu;
 
   MenuEntry header;
@@ -90,7 +91,9 @@ std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std
 
   menu.push_back(separator());
   // TRANSLATORS: shows the window; %s is the hot key that does the same, "Alt+Space".
-  menu.push_back(commandEntry(fillIn(_("Open Tidewick  (%s)"), kHotKeyLabel), MenuAction::Show));
+  menu.push_back(commandEntry(
+      hotKeyLabel.empty() ? std::string(_("Open Tidewick")) : fillIn(_("Open Tidewick  (%s)"), hotKeyLabel),
+      MenuAction::Show));
   menu.push_back(commandEntry(_("Refresh tasks"), MenuAction::RefreshNow));
   // TRANSLATORS: a check box: whether Tidewick starts when the user logs in.
   MenuEntry login = commandEntry(_("Open at login"), MenuAction::ToggleLogin);

@@ -16,8 +16,8 @@ inline constexpr std::size_t kMaxMenuTasks = 25;
 /// The title of the window's menu that carries the status menu where no panel shows the tray item: "Tasks".
 std::string tasksMenuTitle();
 
-/// What the tray item says when pointed at: what it lists and the hot key.
-std::string statusTooltip();
+/// What the tray item says when pointed at: what it lists, and the hot key named `hotKeyLabel` ("" for none).
+std::string statusTooltip(std::string_view hotKeyLabel);
 
 /// What the tray item shows beside its icon.
 struct StatusTitle {
@@ -60,9 +60,10 @@ std::string menuHeaderTitle(std::size_t taskCount);
 /// when the task's date sorts before `today` (absent values count as empty text).
 std::string taskEntryTitle(std::size_t number, const Task& task, const std::optional<std::string>& today);
 
-/// The whole status menu, top to bottom, for the current tasks, today's date and the login-item state.
+/// The whole status menu, top to bottom, for the current tasks, today's date, the login-item state and the hot key
+/// named `hotKeyLabel` ("" for none: "Open Tidewick" names no key).
 std::vector<MenuEntry> buildStatusMenu(const std::vector<Task>& tasks, const std::optional<std::string>& today,
-                                       bool openAtLoginEnabled);
+                                       bool openAtLoginEnabled, std::string_view hotKeyLabel);
 
 /// The window's "Tasks" menu drawn from a status menu: the same entries, in the same order and carrying the same
 /// tasks, without those that show the window or quit (the window has its own), and without the separators that

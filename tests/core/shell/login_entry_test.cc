@@ -10,6 +10,7 @@
 namespace tidewick {
 namespace {
 
+// The entry starts the program quietly ("--background"): a login shows the tray item, not the window.
 TEST(LoginEntryExecTest, PrefersTheInstalledLauncherWithoutFieldCodes) {
   struct Row {
     const char* name;
@@ -19,17 +20,18 @@ TEST(LoginEntryExecTest, PrefersTheInstalledLauncherWithoutFieldCodes) {
   };
   const Row rows[] = {
       {"not installed: the running program, quoted", std::nullopt, "/home/kim/src/build/bin/tidewick",
-       "\"/home/kim/src/build/bin/tidewick\""},
+       "\"/home/kim/src/build/bin/tidewick\" --background"},
       {"installed: the launcher's command without %u", "\"/usr/local/bin/tidewick\" %u", "/tmp/build/bin/tidewick",
-       "\"/usr/local/bin/tidewick\""},
-      {"a bare command name stays as the launcher has it", "tidewick %U", "/tmp/b/tidewick", "tidewick"},
+       "\"/usr/local/bin/tidewick\" --background"},
+      {"a bare command name stays as the launcher has it", "tidewick %U", "/tmp/b/tidewick", "tidewick --background"},
       {"codes in the middle go, the arguments around them stay", "tidewick %f --flag %i x", "/b/t",
-       "tidewick  --flag  x"},
-      {"a literal percent stays escaped", "tidewick --label=100%% %u", "/b/t", "tidewick --label=100%%"},
-      {"a percent sign inside quotes is left alone", "\"/opt/a %u b/tidewick\" %u", "/b/t", "\"/opt/a %u b/tidewick\""},
-      {"an escaped quote does not end the quoting", "\"/opt/a\\\" %u\" %U", "/b/t", "\"/opt/a\\\" %u\""},
-      {"only field codes: the running program", " %u %F ", "/b/t", "\"/b/t\""},
-      {"empty launcher command: the running program", "", "/b/t", "\"/b/t\""},
+       "tidewick  --flag  x --background"},
+      {"a literal percent stays escaped", "tidewick --label=100%% %u", "/b/t", "tidewick --label=100%% --background"},
+      {"a percent sign inside quotes is left alone", "\"/opt/a %u b/tidewick\" %u", "/b/t",
+       "\"/opt/a %u b/tidewick\" --background"},
+      {"an escaped quote does not end the quoting", "\"/opt/a\\\" %u\" %U", "/b/t", "\"/opt/a\\\" %u\" --background"},
+      {"only field codes: the running program", " %u %F ", "/b/t", "\"/b/t\" --background"},
+      {"empty launcher command: the running program", "", "/b/t", "\"/b/t\" --background"},
   };
   for (const auto& [name, launcherExec, executable, expected] : rows) {
     const std::optional<std::string_view> exec =
@@ -96,28 +98,28 @@ TEST(LoginEntryTextTest, TheWholeEntry) {
        "[Desktop Entry]\n"
        "Type=Application\n"
        "Name=Tidewick\n"
-       "Exec=\"/home/kim/src/build/bin/tidewick\"\n"
+       "Exec=\"/home/kim/src/build/bin/tidewick\" --background\n"
        "Icon=app.tidewick.Tidewick\n"
        "X-GNOME-Autostart-enabled=true\n"},
       {"installed: the launcher's command", "/usr/bin/tidewick %U", "/tmp/build/bin/tidewick",
        "[Desktop Entry]\n"
        "Type=Application\n"
        "Name=Tidewick\n"
-       "Exec=/usr/bin/tidewick\n"
+       "Exec=/usr/bin/tidewick --background\n"
        "Icon=app.tidewick.Tidewick\n"
        "X-GNOME-Autostart-enabled=true\n"},
       {"reserved characters: the quoting's backslashes doubled", std::nullopt, "/home/a \"b\"/$x/tide\\wick",
        "[Desktop Entry]\n"
        "Type=Application\n"
        "Name=Tidewick\n"
-       "Exec=\"/home/a \\\\\"b\\\\\"/\\\\$x/tide\\\\\\\\wick\"\n"
+       "Exec=\"/home/a \\\\\"b\\\\\"/\\\\$x/tide\\\\\\\\wick\" --background\n"
        "Icon=app.tidewick.Tidewick\n"
        "X-GNOME-Autostart-enabled=true\n"},
       {"a line break in the path stays on one line", std::nullopt, "/tmp/a\nb/tidewick",
        "[Desktop Entry]\n"
        "Type=Application\n"
        "Name=Tidewick\n"
-       "Exec=\"/tmp/a\\nb/tidewick\"\n"
+       "Exec=\"/tmp/a\\nb/tidewick\" --background\n"
        "Icon=app.tidewick.Tidewick\n"
        "X-GNOME-Autostart-enabled=true\n"},
   };

@@ -93,7 +93,7 @@ TEST(CommandLineRequestTest, FirstHelpOrVersionSwitchCounts) {
 
 TEST(UsageTextTest, NamesSwitchesLinkFormAndConfiguration) {
   const std::string path = "/opt/tide wick/share/tidewick/info.json";
-  const std::string usage = usageText(path);
+  const std::string usage = usageText(path, "Alt+Space");
   struct Row {
     const char* name;
     std::string text;
@@ -102,10 +102,11 @@ TEST(UsageTextTest, NamesSwitchesLinkFormAndConfiguration) {
       {"snapshot switch", "--snapshot <path>"},
       {"toggle switch", "--toggle "},
       {"refresh switch", "--refresh "},
+      {"background switch", "--background "},
       {"help switch", "--help"},
       {"version switch", "--version"},
       {"join link form", "tidewick://join/<code>"},
-      {"the hot key", "; Alt+Space\nshows or hides the window.\n"},
+      {"the hot key", "\nAlt+Space shows or hides the window"},
       {"configuration entry", "\"TidewickURL\""},
       {"the document this program reads, as given", "\n    " + path + "\n"},
       {"built-in service", "https://app.tidewick.app/"},
@@ -116,11 +117,33 @@ TEST(UsageTextTest, NamesSwitchesLinkFormAndConfiguration) {
   ASSERT_TRUE(usage.ends_with('\n'));
 }
 
-// A terminal of the classic width shows it without wrapping.
+// The usage names the hot key the user chose, as texts name it, and says so when there is none.
+TEST(UsageTextTest, NamesTheChosenHotKey) {
+  struct Row {
+    const char* name;
+    const char* label;
+    const char* present;
+    const char* absent;
+  };
+  const Row rows[] = {
+      {"the default", "Alt+Space", "\nAlt+Space shows or hides the window", "No hot key"},
+      {"a chosen key", "Shift+Ctrl+K", "\nShift+Ctrl+K shows or hides the window", "Alt+Space"},
+      {"none", "", "\nNo hot key is set", "shows or hides the window ("},
+  };
+  for (const auto& [name, label, present, absent] : rows) {
+    const std::string usage = usageText("/usr/share/tidewick/info.json", label);
+    EXPECT_NE(usage.find(present), std::string::npos) << name;
+    EXPECT_EQ(usage.find(absent), std::string::npos) << name;
+  }
+}
+
+// A terminal of the classic width shows it without wrapping, whatever key it names.
 TEST(UsageTextTest, FitsEightyColumns) {
-  std::istringstream lines(usageText("/usr/share/tidewick/info.json"));
-  for (std::string line; std::getline(lines, line);) {
-    EXPECT_LE(line.size(), 80u) << line;
+  for (const char* label : {"", "Alt+Space", "Shift+Ctrl+Alt+Super+Page Down"}) {
+    std::istringstream lines(usageText("/usr/share/tidewick/info.json", label));
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 80u) << line;
+    }
   }
 }
 
@@ -201,6 +224,53 @@ TEST(ForwardedActionsTest, ToggleThenRefresh) {
   };
   for (const auto& [name, args, actions] : rows) {
     EXPECT_EQ(forwardedActions(readCommandLine(args)), actions) << name;
+  }
+}
+
+// "--background" is read as "--toggle" is; a launch with it starts hidden unless it toggles too, and never activates a
+// running instance (the login's launch must not bring a window forward).
+TEST(ReadCommandLineTest, TakesOutTheBackgroundSwitch) {
+  struct Row {
+    const char* name;
+    Args args;
+    bool background;
+    bool hidden;
+    bool activates;
+    Args rest;
+  };
+  const Row rows[] = {
+      {"plain launch", {"tidewick"}, false, false, true, {"tidewick"}},
+      {"background", {"tidewick", "--background"}, true, true, false, {"tidewick"}},
+      {"given twice", {"tidewick", "--background", "--background"}, true, true, false, {"tidewick"}},
+      {"with a refresh", {"tidewick", "--refresh", "--background"}, true, true, false, {"tidewick"}},
+      {"with a toggle: shown", {"tidewick", "--background", "--toggle"}, true, false, false, {"tidewick"}},
+      {"with a link",
+       {"tidewick", "--background", "tidewick://join/ABCDEFGHIJ"},
+       true,
+       true,
+       false,
+       {"tidewick", "tidewick://join/ABCDEFGHIJ"}},
+      {"not the snapshot's value",
+       {"tidewick", "--snapshot", "--background", "x.png"},
+       true,
+       true,
+       false,
+       {"tidewick", "--snapshot", "x.png"}},
+      {"equals form is another option",
+       {"tidewick", "--background=1"},
+       false,
+       false,
+       true,
+       {"tidewick", "--background=1"}},
+      {"letter case counts", {"tidewick", "--Background"}, false, false, true, {"tidewick", "--Background"}},
+      {"program path is never the switch", {"--background"}, false, false, true, {"--background"}},
+  };
+  for (const auto& [name, args, background, hidden, activates, rest] : rows) {
+    const CommandLine line = readCommandLine(args);
+    EXPECT_EQ(line.background, background) << name;
+    EXPECT_EQ(startsHidden(line), hidden) << name;
+    EXPECT_EQ(activatesRunningInstance(line), activates) << name;
+    EXPECT_EQ(line.arguments, rest) << name;
   }
 }
 

@@ -119,6 +119,8 @@ TEST(TaskFeedTest, PublishesOnlyValidAnswers) {
       {"no content", 204, kMixedDocument, std::nullopt},
       {"unauthorised", 401, kMixedDocument, std::nullopt},
       {"transport error", 0, kMixedDocument, std::nullopt},
+      {"redirect", 302, kMixedDocument, std::nullopt},
+      {"permanent redirect", 308, kMixedDocument, std::nullopt},
       {"no body", 200, "", std::nullopt},
       {"invalid document", 200, R"({"tasks": [{"id": 1, "title": "A"}], "today": "2026-12-16"})", std::nullopt},
       {"invalid task after due ones", 200,

@@ -136,14 +136,14 @@ TEST(StatusMenuBuildTest, EmptyListHasHeaderAndCommandsOnly) {
   std::vector<MenuEntry> expected = {header};
   for (const MenuEntry& command : commandEntries(false)) expected.push_back(command);
 
-  EXPECT_EQ(buildStatusMenu({}, "2026-03-10", false), expected);
+  EXPECT_EQ(buildStatusMenu({}, "2026-03-10", false, "Alt+Space"), expected);
 }
 
 // "Open at login" is the one check box, ticked as the login item is enabled; only Quit has a key equivalent.
 TEST(StatusMenuBuildTest, LoginCheckMarkFollowsEnabledState) {
   const std::vector<Task> tasks = {makeTask("t", "Task", "2026-03-10")};
   for (const bool enabled : {true, false}) {
-    const std::vector<MenuEntry> menu = buildStatusMenu(tasks, "2026-03-10", enabled);
+    const std::vector<MenuEntry> menu = buildStatusMenu(tasks, "2026-03-10", enabled, "Alt+Space");
     const MenuEntry* login = entryFor(menu, MenuAction::ToggleLogin);
     ASSERT_NE(login, nullptr) << enabled;
     EXPECT_EQ(login->title, "Open at login") << enabled;
@@ -173,7 +173,7 @@ TEST(StatusMenuBuildTest, TaskEntriesCarryCopiesOfTheirTasks) {
       Task{"t1", "Send invoice", "2026-03-09", "work", "high"},
       Task{"t2", "Call Ana", "2026-03-10", std::nullopt, std::nullopt},
   };
-  const std::vector<MenuEntry> menu = buildStatusMenu(tasks, "2026-03-10", true);
+  const std::vector<MenuEntry> menu = buildStatusMenu(tasks, "2026-03-10", true, "Alt+Space");
   // A refresh after the build must not change what the entries carry.
   const std::vector<Task> original = tasks;
   tasks[0].title = "changed";
@@ -202,7 +202,7 @@ TEST(StatusMenuBuildTest, TaskEntriesCarryCopiesOfTheirTasks) {
 TEST(StatusMenuBuildTest, ListsAtMost25TasksButCountsAll) {
   std::vector<Task> tasks;
   for (int i = 1; i <= 30; ++i) tasks.push_back(makeTask("id" + std::to_string(i), "T" + std::to_string(i), "d"));
-  const std::vector<MenuEntry> menu = buildStatusMenu(tasks, "d", false);
+  const std::vector<MenuEntry> menu = buildStatusMenu(tasks, "d", false, "Alt+Space");
 
   ASSERT_EQ(menu.size(), 1u + 25u + 6u);
   EXPECT_EQ(menu.front().title, "Today: 30 tasks");
@@ -224,6 +224,31 @@ TEST(StatusMenuBuildTest, ListsAtMost25TasksButCountsAll) {
   EXPECT_EQ(show->title, "Open Tidewick  (Alt+Space)");
   EXPECT_TRUE(std::prev(show)->separator);
   EXPECT_EQ(std::prev(show, 2)->title, "25. T25");
+}
+
+// "Open Tidewick" and the tooltip name the hot key the user chose, as the key's label; with no hot key, neither
+// names a key.
+TEST(StatusMenuBuildTest, OpenEntryAndTooltipNameTheChosenKey) {
+  struct Row {
+    const char* name;
+    const char* label;
+    const char* openTitle;
+    const char* tooltip;
+  };
+  const Row rows[] = {
+      {"the default key", "Alt+Space", "Open Tidewick  (Alt+Space)",
+       "Tidewick: today's tasks (Alt+Space opens the app)"},
+      {"a chosen key", "Ctrl+Alt+Space", "Open Tidewick  (Ctrl+Alt+Space)",
+       "Tidewick: today's tasks (Ctrl+Alt+Space opens the app)"},
+      {"no hot key", "", "Open Tidewick", "Tidewick: today's tasks"},
+  };
+  for (const auto& [name, label, openTitle, tooltip] : rows) {
+    const std::vector<MenuEntry> menu = buildStatusMenu({}, "2026-03-10", false, label);
+    const MenuEntry* open = entryFor(menu, MenuAction::Show);
+    ASSERT_NE(open, nullptr) << name;
+    EXPECT_EQ(open->title, openTitle) << name;
+    EXPECT_EQ(statusTooltip(label), tooltip) << name;
+  }
 }
 
 // The window's menu: the status menu's entries as they are (titles, marks, submenus and the tasks they carry), in
@@ -264,11 +289,11 @@ TEST(WindowTasksMenuTest, IsTheStatusMenuWithoutTheWindowsOwnCommands) {
   };
   const Row rows[] = {
       {"two tasks, login enabled",
-       buildStatusMenu({late, due}, "2026-03-10", true),
+       buildStatusMenu({late, due}, "2026-03-10", true, "Alt+Space"),
        {header("Today: 2 tasks"), taskEntry("1. Send_invoice <b>  (late)", late), taskEntry("2. Call Ana", due), line,
         refresh, login(true)}},
       {"nothing due, login disabled",
-       buildStatusMenu({}, "2026-03-10", false),
+       buildStatusMenu({}, "2026-03-10", false, "Alt+Space"),
        {header("Today: nothing due \U0001F389"), line, refresh, login(false)}},
       {"separators on both sides of a left-out entry become one",
        {refresh, line, show, line, login(false)},

@@ -27,6 +27,10 @@ PORTAL_XML = """
       <arg type="s" name="parent_window" direction="in"/><arg type="a{sv}" name="options" direction="in"/>
       <arg type="o" name="request_handle" direction="out"/>
     </method>
+    <method name="ConfigureShortcuts">
+      <arg type="o" name="session_handle" direction="in"/><arg type="s" name="parent_window" direction="in"/>
+      <arg type="a{sv}" name="options" direction="in"/>
+    </method>
     <method name="ListShortcuts">
       <arg type="o" name="session_handle" direction="in"/><arg type="a{sv}" name="options" direction="in"/>
       <arg type="o" name="request_handle" direction="out"/>
@@ -81,8 +85,10 @@ class Portal(BusService):
     bus_name = PORTAL_NAME
     what = "the portal"
 
-    def __init__(self):
+    def __init__(self, version=1):
+        """`version` is the interface version it claims: 2 and later offer ConfigureShortcuts, which it records."""
         super().__init__()
+        self.version = version
         self._lock = threading.Lock()
         self.calls = []  # (method, sender, options as a dict), in order
         self.sessions = {}  # session path → sender
@@ -128,7 +134,7 @@ class Portal(BusService):
 
     def _on_get_property(self, connection, sender, path, interface, prop):
         if prop == "version":
-            return GLib.Variant("u", 1)
+            return GLib.Variant("u", self.version)
         return None
 
     def _request(self, sender, options):
@@ -193,5 +199,10 @@ class Portal(BusService):
                                      "trigger_description": GLib.Variant("s", props.get("preferred_trigger", ""))})
                       for shortcut_id, props in shortcuts]
             self._respond(sender, request, registration, 0, {"shortcuts": GLib.Variant("a(sa{sv})", listed)})
+        elif method == "ConfigureShortcuts" and self.version >= 2:
+            session, _, options = parameters.unpack()
+            with self._lock:
+                self.calls.append((method, sender, {"session": session, **options}))
+            invocation.return_value(None)
         else:
             invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)

@@ -215,6 +215,9 @@ class Session:
             "XDG_RUNTIME_DIR": str(self.root / "runtime"),
             "NO_AT_BRIDGE": "1",
             "LANG": "C.UTF-8",
+            # Settings in a key file under the session's XDG_CONFIG_HOME: dconf's service would be started by the
+            # bus with the test runner's own home, and outlive the session.
+            "GSETTINGS_BACKEND": "keyfile",
         }
         # A sanitizer build's settings (where reports go, leak checking) pass through to everything started.
         self.env.update({key: value for key, value in os.environ.items() if key.endswith("SAN_OPTIONS")})
@@ -286,6 +289,12 @@ class Session:
             target = prefix / "share" / "locale" / catalogue.relative_to(source_catalogues)
             target.parent.mkdir(parents=True, exist_ok=True)
             shutil.copy2(catalogue, target)
+        # And its settings schema, compiled, where the program looks first.
+        source_schemas = self.source_program.parent.parent / "share" / "glib-2.0" / "schemas" / "gschemas.compiled"
+        if source_schemas.exists():
+            self.schemas = prefix / "share" / "glib-2.0" / "schemas"
+            self.schemas.mkdir(parents=True)
+            shutil.copy2(source_schemas, self.schemas)
         self._write_home(self.base + self.home_path + (("?" + self.home_query) if self.home_query else ""))
 
     def _write_home(self, home):
@@ -306,6 +315,13 @@ class Session:
         self._write_home(home)
         self.app = self._spawn(self.launcher + [str(self.program)] + self._snapshot_args() + self.extra_args, "app",
                                env={**self.env, **self.extra_env})
+
+    def gsettings(self, *args):
+        """Runs gsettings on the program's settings as the session's user would (`set`, `get`, ...); its output."""
+        env = {**self.env, "GSETTINGS_SCHEMA_DIR": str(self.schemas)}
+        result = subprocess.run(["gsettings", *args], env=env, capture_output=True, text=True, timeout=30)
+        check(result.returncode == 0, f"gsettings {' '.join(args)} failed: {result.stderr.strip()}")
+        return result.stdout.strip()
 
     def set_fault(self, mode):
         """Switches the demo's task API to a fault mode ("none" ends it)."""

@@ -1,0 +1,133 @@
+// What the desktop tells the controller (the delegates), one interface for each part of the desktop that speaks to
+// it; what the controller asks of the desktop is in app/ports.h. Nothing here names a toolkit type.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/main_menu.h"
+#include "tasks/task.h"
+#include "tray/status_menu.h"
+#include "tray/tray_host.h"
+#include "web/crash_recovery.h"
+#include "web/main_frame_loads.h"
+#include "web/navigation_rules.h"
+#include "web/page_requests.h"
+
+namespace tidewick {
+
+// The controller implements them all; each adapter is given only the one it serves.
+
+/// The application: its starts, links and requests handed over by later launches, and the main menu's commands.
+class ApplicationDelegate {
+ public:
+  /// The application was started, or started again while running.
+  virtual void applicationActivated() = 0;
+  /// The application was started, or started again, with links to open.
+  virtual void applicationOpened(const std::vector<std::string>& urls) = 0;
+  /// A later launch asked to show or hide the window.
+  virtual void toggleRequested() = 0;
+  /// A later launch asked to fetch the task list again.
+  virtual void refreshRequested() = 0;
+  virtual void perform(MainMenuAction action) = 0;
+
+ protected:
+  ~ApplicationDelegate() = default;
+};
+
+/// The main window.
+class WindowDelegate {
+ public:
+  /// The user asked to close the window: true lets it close.
+  virtual bool windowShouldClose() = 0;
+
+ protected:
+  ~WindowDelegate() = default;
+};
+
+/// The web view: what it may load and show, the page's requests, and its loads.
+class WebViewDelegate {
+ public:
+  /// Whether a navigation may go ahead.
+  virtual bool decidePolicyForNavigation(const std::optional<std::string>& url, TargetFrame frame) = 0;
+  /// A page asked for a new window; none is ever made by the view.
+  virtual void createWebView(const std::optional<std::string>& url) = 0;
+  /// A permission request of the page on top: true grants it.
+  virtual bool decidePermission(PermissionKind kind) = 0;
+  /// A download began: true lets it go on to chooseDownloadDestination, false cancels it.
+  virtual bool decideDownload(const std::optional<std::string>& downloadUrl) = 0;
+  virtual void chooseDownloadDestination(const std::string& suggestedName,
+                                         std::function<void(std::optional<std::string>)> completion) = 0;
+  virtual void webContentProcessDidTerminate(WebProcessEnd end) = 0;
+  virtual void runOpenPanel(bool allowsMultipleSelection,
+                            std::function<void(std::optional<std::vector<std::string>>)> completion) = 0;
+  virtual void runJavaScriptAlert(const std::string& message) = 0;
+  virtual bool runJavaScriptConfirm(const std::string& message) = 0;
+  virtual std::optional<std::string> runJavaScriptTextInput(const std::string& prompt,
+                                                            const std::optional<std::string>& defaultText) = 0;
+  /// A main-frame load finished, and it counts (it did not fail).
+  virtual void didFinishNavigation() = 0;
+  /// A main-frame load failed and the view shows its error page in place of the page.
+  virtual void didFailNavigation(LoadFailureKind kind) = 0;
+  /// The origins whose pages have notifications granted from the start, as "scheme://host[:port]"; asked whenever
+  /// the engine starts a web content process.
+  virtual std::vector<std::string> notificationOrigins() = 0;
+  /// The user chose a notification of the page (its default action).
+  virtual void notificationClicked() = 0;
+
+ protected:
+  ~WebViewDelegate() = default;
+};
+
+/// The machine and its network: logind's sleep signals and the network monitor.
+class SystemDelegate {
+ public:
+  /// logind's PrepareForSleep: true as the machine goes to sleep, false as it wakes.
+  virtual void prepareForSleep(bool sleeping) = 0;
+  /// Whether the network is available: once as the watch starts, then at every change.
+  virtual void networkAvailabilityChanged(bool available) = 0;
+
+ protected:
+  ~SystemDelegate() = default;
+};
+
+/// The tray item's menu.
+class StatusMenuDelegate {
+ public:
+  /// The panel is about to show the menu.
+  virtual void menuNeedsUpdate() = 0;
+  virtual void menuDidOpen() = 0;
+  virtual void menuDidClose() = 0;
+  /// An entry was chosen, with the task it was drawn with.
+  virtual void menuItemChosen(MenuAction action, std::optional<Task> carriedTask) = 0;
+
+ protected:
+  ~StatusMenuDelegate() = default;
+};
+
+/// The window's "Tasks" menu, where the status menu is drawn while no panel shows the tray item.
+class TasksMenuDelegate {
+ public:
+  /// The menu is about to open.
+  virtual void tasksMenuNeedsUpdate() = 0;
+  virtual void tasksMenuDidOpen() = 0;
+  virtual void tasksMenuDidClose() = 0;
+  /// An entry was chosen, with the task it was drawn with.
+  virtual void tasksMenuItemChosen(MenuAction action, std::optional<Task> carriedTask) = 0;
+
+ protected:
+  ~TasksMenuDelegate() = default;
+};
+
+/// Whether a panel shows the tray item: the watcher on the session bus, its hosts, and the item's registration.
+class TrayHostDelegate {
+ public:
+  virtual void trayHostChanged(TrayHostEvent event) = 0;
+
+ protected:
+  ~TrayHostDelegate() = default;
+};
+
+}  // namespace tidewick

@@ -1,0 +1,62 @@
+// Telling the user, once, that the hot key cannot be had: when to tell, and what to say.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tidewick {
+
+/// How asking for the hot key ended.
+enum class HotKeyOutcome {
+  /// The key works: grabbed on X11, or bound by the portal.
+  Had,
+  /// Another program holds the key on X11, and no portal offers global shortcuts.
+  Taken,
+  /// A display without a key grab of its own (Wayland) and no portal offering global shortcuts.
+  NoPortal,
+  /// The portal was asked and bound nothing (declined, cancelled, or failed).
+  NotBound,
+};
+
+/// What the user was told could not be had: the key (an accelerator) and the desktop it was on.
+struct HotKeyNotice {
+  std::string accelerator;
+  std::string desktop;
+
+  bool operator==(const HotKeyNotice&) const = default;
+};
+
+struct NoticeDecision {
+  /// Whether to tell the user now.
+  bool tell = false;
+  /// What is kept for the next time; nothing forgets what was told.
+  std::optional<HotKeyNotice> keep;
+
+  bool operator==(const NoticeDecision&) const = default;
+};
+
+/// Whether to tell the user that `accelerator` cannot be had on `desktop`, given what was told before (`told`, kept
+/// between runs). A key that cannot be had is told once for that key and desktop; it is told again only after the
+/// key changed, or was had in between (a key had, or no hot key at all, forgets what was told).
+NoticeDecision decideHotKeyNotice(const std::optional<HotKeyNotice>& told, std::string_view accelerator,
+                                  std::string_view desktop, HotKeyOutcome outcome);
+
+/// The notice's words: what is taken, and what to do about it.
+struct HotKeyNoticeText {
+  std::string title;
+  std::string body;
+
+  bool operator==(const HotKeyNoticeText&) const = default;
+};
+
+/// The notice for the key named `label` ("Alt+Space") that could not be had for `outcome` (not Had).
+HotKeyNoticeText hotKeyNoticeText(std::string_view label, HotKeyOutcome outcome);
+
+/// The same notice as one line for standard error, where no notification server shows it.
+std::string hotKeyNoticeLine(const HotKeyNoticeText& text);
+
+/// The notice's button, which opens the hot key chooser.
+std::string chooseKeyButtonText();
+
+}  // namespace tidewick

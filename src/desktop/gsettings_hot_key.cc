@@ -1,0 +1,130 @@
+#include "desktop/gsettings_hot_key.h"
+
+#include <glib/gstdio.h>
+
+#include <utility>
+
+#include "shell/hot_key_setting.h"
+
+namespace tidewick::desktop {
+namespace {
+
+constexpr char kSchemaId[] = "app.tidewick.Tidewick";
+constexpr char kHotKeyKey[] = "hot-key";
+// Beside the window's frame, in its key file.
+constexpr char kNoticeGroup[] = "HotKeyNotice";
+
+using SchemaPtr = Handle<GSettingsSchema, g_settings_schema_unref>;
+using SchemaSourcePtr = Handle<GSettingsSchemaSource, g_settings_schema_source_unref>;
+using SchemaKeyPtr = Handle<GSettingsSchemaKey, g_settings_schema_key_unref>;
+
+// GLib aborts on a schema it does not know, so it is looked up first: beside the program, then the system's.
+SchemaPtr findSchema(const std::string& executable) {
+  GSettingsSchemaSource* system = g_settings_schema_source_get_default();
+  GCharPtr binDirectory{g_path_get_dirname(executable.c_str())};
+  GCharPtr directory{g_build_filename(binDirectory.get(), "..", "share", "glib-2.0", "schemas", nullptr)};
+  GCharPtr compiled{g_build_filename(directory.get(), "gschemas.compiled", nullptr)};
+  if (g_file_test(compiled.get(), G_FILE_TEST_IS_REGULAR)) {
+    GError* error = nullptr;
+    // Not trusted: a damaged file is refused here rather than read.
+    const SchemaSourcePtr own{g_settings_schema_source_new_from_directory(directory.get(), system, FALSE, &error)};
+    const ErrorPtr failed{error};
+    if (own) {
+      if (SchemaPtr schema{g_settings_schema_source_lookup(own.get(), kSchemaId, TRUE)}) return schema;
+    }
+  }
+  if (!system) return SchemaPtr{};
+  return SchemaPtr{g_settings_schema_source_lookup(system, kSchemaId, TRUE)};
+}
+
+bool hasStringKey(GSettingsSchema* schema) {
+  if (!g_settings_schema_has_key(schema, kHotKeyKey)) return false;
+  const SchemaKeyPtr key{g_settings_schema_get_key(schema, kHotKeyKey)};
+  return g_variant_type_equal(g_settings_schema_key_get_value_type(key.get()), G_VARIANT_TYPE_STRING);
+}
+
+std::string stateFilePath() {
+  GCharPtr path{g_build_filename(g_get_user_state_dir(), "tidewick", "window.ini", nullptr)};
+  return path.get();
+}
+
+class Watch : public Registration {
+ public:
+  explicit Watch(std::function<void()>& watcher) : watcher(watcher) {}
+  ~Watch() override { watcher = nullptr; }
+
+ private:
+  std::function<void()>& watcher;
+};
+
+}  // namespace
+
+GSettingsHotKey::GSettingsHotKey(const std::string& executable) : inMemory(kDefaultHotKey), stateFile(stateFilePath()) {
+  const SchemaPtr schema = findSchema(executable);
+  if (!schema || !hasStringKey(schema.get())) return;
+  settings.reset(g_settings_new_full(schema.get(), nullptr, nullptr));
+  g_signal_connect(settings.get(), "changed::hot-key", G_CALLBACK(onChanged), this);
+}
+
+GSettingsHotKey::~GSettingsHotKey() {
+  if (settings) g_signal_handlers_disconnect_by_data(settings.get(), this);
+}
+
+std::string GSettingsHotKey::hotKey() {
+  if (!settings) return inMemory;
+  return takeString(g_settings_get_string(settings.get(), kHotKeyKey));
+}
+
+void GSettingsHotKey::setHotKey(const std::string& accelerator) {
+  if (settings) {
+    // The change comes back through the signal, as one made from outside does.
+    g_settings_set_string(settings.get(), kHotKeyKey, accelerator.c_str());
+    return;
+  }
+  inMemory = accelerator;
+  changed();
+}
+
+std::unique_ptr<Registration> GSettingsHotKey::watchHotKey(std::function<void()> changed) {
+  watcher = std::move(changed);
+  return std::make_unique<Watch>(watcher);
+}
+
+void GSettingsHotKey::onChanged(GSettings*, const gchar*, gpointer self) {
+  static_cast<GSettingsHotKey*>(self)->changed();
+}
+
+void GSettingsHotKey::changed() {
+  if (watcher) watcher();
+}
+
+std::optional<HotKeyNotice> GSettingsHotKey::toldAbout() {
+  const KeyFilePtr keyFile{g_key_file_new()};
+  if (!g_key_file_load_from_file(keyFile.get(), stateFile.c_str(), G_KEY_FILE_NONE, nullptr)) return std::nullopt;
+  GCharPtr key{g_key_file_get_string(keyFile.get(), kNoticeGroup, "key", nullptr)};
+  GCharPtr desktop{g_key_file_get_string(keyFile.get(), kNoticeGroup, "desktop", nullptr)};
+  if (!key || !desktop) return std::nullopt;
+  return HotKeyNotice{key.get(), desktop.get()};
+}
+
+void GSettingsHotKey::keepToldAbout(const std::optional<HotKeyNotice>& notice) {
+  const KeyFilePtr keyFile{g_key_file_new()};
+  // The window's frame is in the same file: what is there stays.
+  g_key_file_load_from_file(keyFile.get(), stateFile.c_str(), G_KEY_FILE_KEEP_COMMENTS, nullptr);
+  if (notice) {
+    g_key_file_set_string(keyFile.get(), kNoticeGroup, "key", notice->accelerator.c_str());
+    g_key_file_set_string(keyFile.get(), kNoticeGroup, "desktop", notice->desktop.c_str());
+  } else {
+    g_key_file_remove_group(keyFile.get(), kNoticeGroup, nullptr);
+  }
+  gsize length = 0;
+  const GCharPtr text{g_key_file_to_data(keyFile.get(), &length, nullptr)};
+  GCharPtr directory{g_path_get_dirname(stateFile.c_str())};
+  g_mkdir_with_parents(directory.get(), 0700);
+  // Renamed into place whole, as the frame is: a kill leaves the old file or the new one.
+  g_file_set_contents_full(stateFile.c_str(), text.get(), static_cast<gssize>(length),
+                           GFileSetContentsFlags(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE), 0666,
+                           nullptr);
+}
+
+}  // namespace tidewick::desktop

@@ -1,0 +1,331 @@
+"""The hot key the user chooses, from outside: the setting followed while the program runs, the one word said when
+the key cannot be had (to a notification server stand-in, or on standard error), the chooser window, the key left
+to other programs when there is none, the portal asked again on Wayland, and a quiet start at login."""
+
+import re
+import subprocess
+import time
+from pathlib import Path
+
+from harness import Session, check, run, settle, wait_for
+from harness.bus import owner_pid
+from harness.mock_bus import Mock
+from harness.portal import Portal
+from harness.sni_watcher import Watcher
+from harness.tray import choose, entry_labelled, signed_in, tray_item
+
+NOTIFICATIONS = ("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
+# Openbox as it ships: its own configuration binds Alt+Space to the window menu, as most desktops do.
+OPENBOX_AS_SHIPPED = "/etc/xdg/openbox/rc.xml"
+CHOOSER_TITLE = "Keyboard Shortcut"
+
+
+def notification_server():
+    return Mock("notification_daemon", *NOTIFICATIONS, parameters={"capabilities": "actions body"})
+
+
+def notices(server):
+    """(summary, body, actions) of every notification the server was asked to show."""
+    return [(arguments[3], arguments[4], list(arguments[5])) for arguments in server.method_calls("Notify")]
+
+
+def check_button(actions):
+    """The notice's button opens the chooser; a click on the notice itself ("default") does too."""
+    pairs = dict(zip(actions[::2], actions[1::2]))
+    check(pairs.get("app.choose-hot-key") == "Choose a Key…" and "default" in pairs, f"actions {actions!r}")
+
+
+def check_taken_notice(notice, key):
+    summary, body, actions = notice
+    check(summary == f"{key} is taken", f"summary {summary!r}")
+    check(f"Another program uses {key}" in body and '"tidewick --toggle"' in body, f"body {body!r}")
+    check_button(actions)
+
+
+def grab_is_free(session, key="space", modifiers=0x8):
+    """Whether another X client can grab the key (with Mod1, Alt, by default) now: a key grabbed by anyone else is
+    refused with BadAccess."""
+    script = f"""
+import ctypes
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XStringToKeysym.restype = ctypes.c_ulong
+x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x.XKeysymToKeycode.restype = ctypes.c_ubyte
+x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XGrabKey.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                       ctypes.c_int]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+refused = []
+Handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+handler = Handler(lambda display, error: refused.append(1) or 0)
+x.XSetErrorHandler(handler)
+display = x.XOpenDisplay(None)
+code = x.XKeysymToKeycode(display, x.XStringToKeysym(b"{key}"))
+x.XGrabKey(display, code, {modifiers}, x.XDefaultRootWindow(display), 1, 1, 1)
+x.XSync(display, 0)
+print("taken" if refused else "free")
+"""
+    result = subprocess.run(["python3", "-c", script], env=session.env, capture_output=True, text=True, timeout=30)
+    check(result.returncode == 0, f"the grab probe failed: {result.stderr}")
+    return result.stdout.strip() == "free"
+
+
+def toggles(session, window, keys):
+    """Presses `keys` twice: the window in use hides, then comes back."""
+    session.activate(window)
+    session.xdotool("key", "--clearmodifiers", keys)
+    wait_for(f"{keys} to hide the window", lambda: window not in session.visible_windows())
+    session.xdotool("key", "--clearmodifiers", keys)
+    wait_for(f"{keys} to show the window", lambda: window in session.visible_windows())
+
+
+def every_visible_window(session):
+    return set(session.xdotool("search", "--onlyvisible", "--name", "", check_result=False))
+
+
+def popup_menus(session, windows):
+    """The windows among `windows` that are pop-up menus (as the window manager's own menu is)."""
+    menus = []
+    for window in windows:
+        result = subprocess.run(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"], env=session.env, capture_output=True,
+                                text=True, timeout=30)
+        if "_NET_WM_WINDOW_TYPE_POPUP_MENU" in result.stdout:
+            menus.append(window)
+    return menus
+
+
+def chooser_window(session):
+    return next(iter(session.xdotool("search", "--onlyvisible", "--name", f"^{CHOOSER_TITLE}$", check_result=False)),
+                None)
+
+
+def notice_state(session):
+    path = Path(session.env["XDG_STATE_HOME"]) / "tidewick" / "window.ini"
+    return path.read_text() if path.exists() else ""
+
+
+def stderr_notices(session, log):
+    path = session.root / log
+    lines = path.read_text(errors="replace").splitlines() if path.exists() else []
+    return [line for line in lines if line.startswith("tidewick: ")]
+
+
+# Scenarios
+
+
+def a_taken_key_is_told_once_and_another_key_works_at_once(_watcher):
+    with notification_server() as server, Session(window_manager=OPENBOX_AS_SHIPPED) as session:
+        session.background_work_done()
+        wait_for("the notice", lambda: notices(server), timeout=30)
+        check(len(notices(server)) == 1, f"notices {notices(server)}")
+        check_taken_notice(notices(server)[0], "Alt+Space")
+        check("[HotKeyNotice]" in notice_state(session), f"nothing kept of the notice: {notice_state(session)!r}")
+
+        # The next start with the same key on the same desktop says nothing.
+        session.restart()
+        session.background_work_done()
+        time.sleep(2)
+        check(len(notices(server)) == 1, f"told again at the next start: {notices(server)}")
+
+        # A new key while the program runs is grabbed at once; Alt+Space stays the window manager's.
+        window = session.main_window()
+        session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Control><Alt>space")
+        wait_for("Ctrl+Alt+Space to be grabbed", lambda: not grab_is_free(session, modifiers=0x4 | 0x8))
+        toggles(session, window, "ctrl+alt+space")
+        session.activate(window)
+        before = every_visible_window(session)
+        session.xdotool("key", "--clearmodifiers", "alt+space")
+        wait_for("the window manager's menu", lambda: popup_menus(session, every_visible_window(session) - before))
+        check(window in session.visible_windows(), "Alt+Space still toggles the window")
+        session.xdotool("key", "Escape")
+        # The new key was had: the notice is forgotten, and none was sent for it.
+        check("[HotKeyNotice]" not in notice_state(session), f"the notice is still kept: {notice_state(session)!r}")
+        check(len(notices(server)) == 1, f"notices {notices(server)}")
+
+
+def choose_a_key_opens_the_chooser_and_the_key_pressed_there_works(_watcher):
+    with notification_server() as server, Session(window_manager=OPENBOX_AS_SHIPPED) as session:
+        window = session.main_window()
+        wait_for("the notice", lambda: notices(server), timeout=30)
+        # The mock numbers its notifications from 1; the button's action is the one the notice carried. The program
+        # knows the number once the server's answer has reached it, which may come after the call is logged, so the
+        # click is made again until the chooser shows (a second request only brings the open chooser forward).
+        def click_the_button():
+            server.emit(NOTIFICATIONS[0], "ActionInvoked", "us", [1, "app.choose-hot-key"])
+            time.sleep(0.5)
+            return chooser_window(session)
+
+        chooser = wait_for("the chooser", click_the_button, timeout=10)
+        session.activate(chooser)
+        # A key without Ctrl, Alt or Super is refused and the window stays; Super+K is taken.
+        session.xdotool("key", "--clearmodifiers", "k")
+        time.sleep(0.5)
+        check(chooser in session.visible_windows(), "the chooser closed on a bare key")
+        check(session.gsettings("get", "app.tidewick.Tidewick", "hot-key") == "'<Alt>space'", "a bare key was set")
+        session.xdotool("key", "--clearmodifiers", "super+k")
+        wait_for("the chooser to close", lambda: chooser not in session.visible_windows())
+        settle("the setting", lambda: session.gsettings("get", "app.tidewick.Tidewick", "hot-key"), "'<Super>k'")
+        toggles(session, window, "super+k")
+        check(len(notices(server)) == 1, f"notices {notices(server)}")
+
+        # "Keyboard Shortcut…" in the menu opens it too; Backspace there leaves no hot key, and Super+K is free.
+        session.activate(window)
+        session.xdotool("key", "--clearmodifiers", "F10")
+        time.sleep(0.5)  # the menu opens, nothing in it selected yet
+        session.xdotool("key", "--delay", "200", "Down", "Down", "Return")  # the application menu's second entry
+        chooser = wait_for("the chooser from the menu", lambda: chooser_window(session), timeout=10)
+        session.activate(chooser)
+        session.xdotool("key", "BackSpace")
+        settle("the setting", lambda: session.gsettings("get", "app.tidewick.Tidewick", "hot-key"), "''")
+        wait_for("Super+K to be let go", lambda: grab_is_free(session, key="k", modifiers=0x40))
+
+
+def no_hot_key_leaves_the_key_to_others_and_the_entries_name_none(watcher):
+    def prepare(session):
+        session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "")
+
+    with Session(prepare=prepare) as session:
+        session.background_work_done()
+        item = tray_item(watcher, session)
+        check(grab_is_free(session), "Alt+Space is held with no hot key set")
+        entry_labelled(item.layout(), "Open Tidewick")
+        check(item.prop("Title") == "Tidewick: today's tasks", f"tooltip {item.prop('Title')!r}")
+
+        # Set while running: grabbed at once, and the entries name it.
+        session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Alt>space")
+        wait_for("Alt+Space to be grabbed", lambda: not grab_is_free(session))
+        settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Alt+Space opens the app)")
+        entry_labelled(item.layout(), "Open Tidewick  (Alt+Space)")
+        session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Control><Alt>space")
+        settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Ctrl+Alt+Space opens the app)")
+        check(grab_is_free(session), "Alt+Space is still held after the key changed")
+        entry_labelled(item.layout(), "Open Tidewick  (Ctrl+Alt+Space)")
+
+
+def a_free_key_is_not_told(_watcher):
+    with notification_server() as server, Session() as session:
+        session.background_work_done()
+        window = session.main_window()
+        toggles(session, window, "alt+space")
+        check(not notices(server), f"notices {notices(server)}")
+        check(not stderr_notices(session, "app.log"), "a notice on standard error")
+
+
+def without_a_notification_server_one_line_on_standard_error(_watcher):
+    with Session(window_manager=OPENBOX_AS_SHIPPED) as session:
+        wait_for("the line", lambda: stderr_notices(session, "app.log"), timeout=30)
+        lines = stderr_notices(session, "app.log")
+        check(len(lines) == 1 and lines[0].startswith("tidewick: Alt+Space is taken. Another program uses Alt+Space")
+              and '"tidewick --toggle"' in lines[0], f"lines {lines}")
+        session.restart()
+        session.background_work_done()
+        time.sleep(2)
+        check(not stderr_notices(session, "app2.log"), f"said again: {stderr_notices(session, 'app2.log')}")
+
+
+def wayland_without_a_portal_is_told(_watcher):
+    with notification_server() as server, Session(display="wayland") as session:
+        wait_for("the notice", lambda: notices(server), timeout=30)
+        summary, body, actions = notices(server)[0]
+        check(summary == "Alt+Space cannot show Tidewick here", f"summary {summary!r}")
+        check('"tidewick --toggle"' in body and "portal" in body, f"body {body!r}")
+        check_button(actions)
+        time.sleep(1)
+        check(len(notices(server)) == 1, f"notices {notices(server)}")
+
+
+def program_bindings(portal, session):
+    return [(path, shortcut_id, props) for path, owner, shortcut_id, props in portal.bindings()
+            if owner is not None and owner_pid(owner) == session.app.pid]
+
+
+def wayland_portal_binds_the_new_key_again(_watcher):
+    with Portal() as portal, notification_server() as server, Session(display="wayland") as session:
+        bound = wait_for("the first binding", lambda: program_bindings(portal, session), timeout=30)
+        check([props.get("preferred_trigger") for _, _, props in bound] == ["ALT+space"], f"bound {bound}")
+        session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Super>k")
+        # The old session is closed (the desktop lets its shortcut go) and the new trigger bound in a new one.
+        rebound = wait_for("the new binding", lambda: [props.get("preferred_trigger") for _, _, props in
+                                                       program_bindings(portal, session)] == ["LOGO+k"], timeout=30)
+        check(rebound, "not bound again")
+        check(not notices(server), f"notices {notices(server)}")
+
+
+def choose_app_action(session, name):
+    """Activates one of the program's actions over the session bus, as the desktop does for a notice's button."""
+    result = subprocess.run(["gdbus", "call", "--session", "--dest", "app.tidewick.Tidewick", "--object-path",
+                             "/app/tidewick/Tidewick", "--method", "org.gtk.Actions.Activate", name, "[]", "{}"],
+                            env=session.env, capture_output=True, text=True, timeout=30)
+    check(result.returncode == 0, f"the action {name} failed: {result.stderr}")
+
+
+def wayland_keyboard_shortcut_opens_the_desktops_dialog(_watcher):
+    """Where the portal has its own dialog (version 2), "Keyboard Shortcut…" asks for it on the bound session."""
+    with Portal(version=2) as portal, Session(display="wayland") as session:
+        [(path, _, _)] = wait_for("the binding", lambda: program_bindings(portal, session), timeout=30)
+        choose_app_action(session, "choose-hot-key")
+        configured = wait_for("ConfigureShortcuts", lambda: [options for method, sender, options in portal.call_log()
+                                                             if method == "ConfigureShortcuts"], timeout=10)
+        check([options["session"] for options in configured] == [path], f"configured {configured}")
+
+
+def a_background_start_shows_no_window_until_activated(watcher):
+    with Session(home_query="e2e=signin", extra_args=["--background"]) as session:
+        # The page signs in inside the hidden window, and the first refresh counts the tasks on the tray item.
+        signed_in(watcher, session)
+        page_loads = lambda: [line for line in session.demo_log() if re.match(r"REQ GET /(\?\S*)? ", line)]
+        loads = len(page_loads())  # the sign-in page, and the app it leads to
+        check(loads >= 1, "no page was loaded")
+        time.sleep(1)
+        check(not session.visible_windows(), f"windows shown: {session.visible_windows()}")
+        # Given to the running program, --background does nothing.
+        check(session.run_second_instance("--background") == 0, "the second --background failed")
+        time.sleep(1)
+        check(not session.visible_windows(), "a second --background showed the window")
+        # The first activation shows it, with the page already there.
+        check(session.run_second_instance() == 0, "activating failed")
+        window = session.main_window()
+        check(window in session.visible_windows(), "no window")
+        time.sleep(1)
+        check(len(page_loads()) == loads, f"page loads {page_loads()}")
+
+
+def an_old_login_entry_keeps_working_and_toggling_rewrites_it(watcher):
+    entry_file = None
+
+    def prepare(session):
+        nonlocal entry_file
+        # What an earlier version wrote: the program without --background.
+        entry_file = Path(session.env["XDG_CONFIG_HOME"]) / "autostart" / "app.tidewick.Tidewick.desktop"
+        entry_file.parent.mkdir(parents=True)
+        entry_file.write_text(f'[Desktop Entry]\nType=Application\nName=Tidewick\nExec="{session.program}"\n')
+        # A copy installed on this machine is hidden from the session, so the entry names the running program.
+        applications = Path(session.env["XDG_DATA_HOME"]) / "applications"
+        applications.mkdir(parents=True, exist_ok=True)
+        (applications / entry_file.name).write_text("[Desktop Entry]\nType=Application\nName=Tidewick\nHidden=true\n")
+
+    with Session(prepare=prepare) as session:
+        item = tray_item(watcher, session)
+        login = lambda: entry_labelled(item.layout(), "Open at login").props.get("toggle-state")
+        check(login() == 1, "an earlier version's entry does not count as Open at login")
+        choose(item, "Open at login")
+        wait_for("the entry to go", lambda: not entry_file.exists())
+        choose(item, "Open at login")
+        wait_for("the entry to come back", entry_file.exists)
+        exec_line = next(line for line in entry_file.read_text().splitlines() if line.startswith("Exec="))
+        check(exec_line == f'Exec="{session.program}" --background', exec_line)
+
+
+if __name__ == "__main__":
+    # The tray host serves every scenario, so that the program's item always has a panel to register with.
+    run([a_taken_key_is_told_once_and_another_key_works_at_once,
+         choose_a_key_opens_the_chooser_and_the_key_pressed_there_works,
+         no_hot_key_leaves_the_key_to_others_and_the_entries_name_none, a_free_key_is_not_told,
+         without_a_notification_server_one_line_on_standard_error, wayland_without_a_portal_is_told,
+         wayland_portal_binds_the_new_key_again, wayland_keyboard_shortcut_opens_the_desktops_dialog,
+         a_background_start_shows_no_window_until_activated,
+         an_old_login_entry_keeps_working_and_toggling_rewrites_it], Watcher())
