@@ -137,7 +137,7 @@ class Mock:
         return [list(arguments) for _, arguments in self.call("GetMethodCalls", "s", (method,))[0]]
 
 
-def notification_server(log):
+def notification_server(log=None):
     """A notification server on the session bus that offers actions, as desktops' do."""
     return Mock("notification_daemon", *NOTIFICATIONS, parameters={"capabilities": "actions body"}, log=log)
 
