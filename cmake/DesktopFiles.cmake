@@ -29,7 +29,9 @@ install(FILES ${tidewick_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolo
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 set(tidewick_build_icons ${CMAKE_BINARY_DIR}/share/icons/hicolor)
 add_custom_command(OUTPUT ${tidewick_build_icons}/scalable/apps/app.tidewick.Tidewick.svg
-                   COMMAND ${CMAKE_COMMAND} -E copy ${tidewick_icon} ${tidewick_build_icons}/scalable/apps/
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${tidewick_build_icons}/scalable/apps
+                   COMMAND ${CMAKE_COMMAND} -E copy ${tidewick_icon}
+                           ${tidewick_build_icons}/scalable/apps/app.tidewick.Tidewick.svg
                    DEPENDS ${tidewick_icon} VERBATIM)
 set(tidewick_icon_files ${tidewick_build_icons}/scalable/apps/app.tidewick.Tidewick.svg)
 foreach(size 16 22 24 32 48 64 128 256)
@@ -48,8 +50,8 @@ add_custom_target(tidewick_icons ALL DEPENDS ${tidewick_icon_files})
 find_program(GZIP gzip REQUIRED)
 configure_file(${PROJECT_SOURCE_DIR}/data/tidewick.1.in ${CMAKE_BINARY_DIR}/man/tidewick.1 @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/tidewick.1.gz
-                   COMMAND ${GZIP} -9 --no-name --stdout ${CMAKE_BINARY_DIR}/man/tidewick.1 > ${CMAKE_BINARY_DIR}/man/tidewick.1.gz
-                   DEPENDS ${CMAKE_BINARY_DIR}/man/tidewick.1)
+                   COMMAND ${GZIP} -9 --no-name --keep --force ${CMAKE_BINARY_DIR}/man/tidewick.1
+                   DEPENDS ${CMAKE_BINARY_DIR}/man/tidewick.1 VERBATIM)
 add_custom_target(tidewick_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/man/tidewick.1.gz)
 install(FILES ${CMAKE_BINARY_DIR}/man/tidewick.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 

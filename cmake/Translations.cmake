@@ -28,6 +28,7 @@ endforeach()
 # filled in when installing (DesktopFiles.cmake).
 set(tidewick_desktop_template ${CMAKE_BINARY_DIR}/desktop-entry/app.tidewick.Tidewick.desktop.in)
 add_custom_command(OUTPUT ${tidewick_desktop_template}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/desktop-entry
                    COMMAND ${MSGFMT} --desktop --template=${PROJECT_SOURCE_DIR}/data/app.tidewick.Tidewick.desktop.in
                            -d ${tidewick_po} -o ${tidewick_desktop_template}
                    DEPENDS ${PROJECT_SOURCE_DIR}/data/app.tidewick.Tidewick.desktop.in ${tidewick_po}/LINGUAS

@@ -1,5 +1,7 @@
 // Adds the demo service's sample content to the seed corpora: its task document as served on a few days, the
 // ids "Mark done" is sent for, and the titles typed into the chat.
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -10,9 +12,17 @@
 
 namespace {
 
+// Creates the target's folder when the literal seeds made none; a seed that cannot be written stops the build.
 void writeSeed(const std::string& folder, std::string_view name, std::string_view content) {
-  std::ofstream out(folder + "/" + std::string(name), std::ios::binary);
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/" + std::string(name);
+  std::ofstream out(path, std::ios::binary);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  out.close();
+  if (!out) {
+    std::cerr << "tidewick_fuzz_seed_writer: cannot write " << path << "\n";
+    std::exit(1);
+  }
 }
 
 }  // namespace

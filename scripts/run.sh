@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 # A configured tree reconfigures itself when the build files change; configuring again only costs time.
-[ -f build/build.ninja ] || cmake --preset default >/dev/null
+[ -f build/CMakeCache.txt ] || cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
 
 build=$PWD/build

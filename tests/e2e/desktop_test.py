@@ -39,21 +39,6 @@ def refused_port():
         return probe.getsockname()[1]
 
 
-def notes(session):
-    return session.log_entries("NOTE")
-
-
-def program_refreshes(session):
-    """The task requests the program itself sends (the page's own fetch carries the engine's User-Agent)."""
-    return [line for line in session.requests("GET", "/api/tasks")
-            if "user-agent" not in line.split(" headers=", 1)[-1].lower().split(",")]
-
-
-def page_loads(session):
-    """Main page loads of the web application (the home page, with or without its query)."""
-    return [line for line in session.demo_log() if re.match(r"REQ GET /(\?\S*)? ", line)]
-
-
 def window_lifecycle():
     def prepare(session):
         # Whatever sits at the snapshot's path is replaced, never written through: here a link to another file.
@@ -69,7 +54,7 @@ def window_lifecycle():
         check((width, height) == (1360, 900), f"page {width}x{height}, expected 85 % x 90 % of 1600x1000; the "
                                                "menu bar adds to the window")
         check(colours > 1, "the snapshot is blank")
-        check(len(page_loads(session)) == 1, f"one first load expected, saw {page_loads(session)}")
+        check(len(session.page_loads()) == 1, f"one first load expected, saw {session.page_loads()}")
         for variable in ("XDG_DATA_HOME", "XDG_CACHE_HOME"):
             folder = Path(session.env[variable]) / "tidewick"
             mode = stat.S_IMODE(folder.stat().st_mode)
@@ -85,15 +70,13 @@ def window_lifecycle():
         check(invalid == 0, "second instance with a bad link failed")
 
         # Ctrl+W hides the window; launching again brings the same page back without loading it again.
-        loads_before = len(page_loads(session)) + len(session.requests("GET", "/join/"))
+        loads_before = len(session.page_loads()) + len(session.requests("GET", "/join/"))
         window = session.main_window()
-        session.xdotool("windowactivate", "--sync", window)
-        session.xdotool("key", "--clearmodifiers", "ctrl+w")
-        wait_for("the window to hide", lambda: window not in session.visible_windows())
+        session.hide_with_ctrl_w(window)
         check(session.run_second_instance() == 0, "reopening failed")
         wait_for("the window to come back", lambda: window in session.visible_windows())
         time.sleep(1)
-        loads_after = len(page_loads(session)) + len(session.requests("GET", "/join/"))
+        loads_after = len(session.page_loads()) + len(session.requests("GET", "/join/"))
         check(loads_after == loads_before, "showing the window again reloaded the page")
         check(not session.requests("GET", "/join/short"), "an invalid join code was loaded")
 
@@ -126,7 +109,8 @@ def keys_and_leaving_links():
 
     with Session(home_query=f"e2e=keys&refused={refused}", prepare=prepare) as session:
         window = session.main_window()
-        ready = lambda count: wait_for(f"the page to be ready ({count})", lambda: notes(session).count("keys-ready") >= count)
+        ready = lambda count: wait_for(f"the page to be ready ({count})",
+                                       lambda: session.notes().count("keys-ready") >= count)
         ready(1)
         geometry = session.xdotool("getwindowgeometry", "--shell", window)
         size = dict(item.split("=") for item in geometry)
@@ -134,18 +118,18 @@ def keys_and_leaving_links():
         session.xdotool("windowactivate", "--sync", window)
 
         session.xdotool("key", "--clearmodifiers", "ctrl+z")
-        wait_for("the page to see Ctrl+Z", lambda: "keydown:ctrl+z" in notes(session))
+        wait_for("the page to see Ctrl+Z", lambda: "keydown:ctrl+z" in session.notes())
         session.xdotool("key", "--clearmodifiers", "ctrl+r")
         ready(2)  # the page let Ctrl+R pass, so the menu's Reload acted
-        check("keydown:ctrl+r" in notes(session), "the page did not see Ctrl+R first")
-        check(len(page_loads(session)) == 2, f"loads {page_loads(session)}")
+        check("keydown:ctrl+r" in session.notes(), "the page did not see Ctrl+R first")
+        check(len(session.page_loads()) == 2, f"loads {session.page_loads()}")
 
         other = f"http://localhost:{session.port}"
         service = f"http://127.0.0.1:{session.port}"
         # A port the engine will not use is dropped inside the engine without a word to the program: the page
         # must stay, and nothing else can be asked of it.
         session.xdotool("key", "2")
-        wait_for("way 2 to reach the page", lambda: "way:2" in notes(session))
+        wait_for("way 2 to reach the page", lambda: "way:2" in session.notes())
         ways = [
             ("1", f"http://localhost:{refused}/refused"),                       # nothing listens
             ("3", f"{other}/bounce?to=" + "http%3A%2F%2F127.0.0.1%3A" + f"{session.port}%2F%3Fe2e%3Dlanded"),
@@ -155,19 +139,19 @@ def keys_and_leaving_links():
         for key, url in ways:
             session.xdotool("key", key)
             # The page is still there to take the key, and hands the address to the browser once.
-            wait_for(f"way {key} to reach the page", lambda: f"way:{key}" in notes(session))
+            wait_for(f"way {key} to reach the page", lambda: f"way:{key}" in session.notes())
             wait_for(f"{url} to reach the browser", lambda: url in session.opened())
         session.xdotool("key", "4")
-        wait_for("the frame of another site to load", lambda: "outside-shown:/outside?from=frame" in notes(session))
+        wait_for("the frame of another site to load", lambda: "outside-shown:/outside?from=frame" in session.notes())
 
         check(session.opened() == [url for _, url in ways], f"opened {session.opened()}")
         check_engine_switches(session, user_set={})
-        shown = [note for note in notes(session) if note.startswith("outside-shown") or note == "landed"]
+        shown = [note for note in session.notes() if note.startswith("outside-shown") or note == "landed"]
         check(shown == ["outside-shown:/outside?from=frame"], f"pages shown in the window: {shown}")
-        check(notes(session).count("keys-ready") == 2 and len(page_loads(session)) == 2, "the page was replaced")
+        check(session.notes().count("keys-ready") == 2 and len(session.page_loads()) == 2, "the page was replaced")
         # Still the same page, still taking keys.
         session.xdotool("key", "--clearmodifiers", "ctrl+z")
-        wait_for("the page to see Ctrl+Z again", lambda: notes(session).count("keydown:ctrl+z") == 2)
+        wait_for("the page to see Ctrl+Z again", lambda: session.notes().count("keydown:ctrl+z") == 2)
 
 
 def signed_in_across_restarts():
@@ -177,14 +161,14 @@ def signed_in_across_restarts():
     with Session(home_query=f"e2e=failing&refused={refused}", snapshot="shot.png") as session:
         shot = session.root / "shot.png"
         wait_for("signing in", lambda: session.demo_log().count("SIGNIN") == 1)
-        wait_for("a refresh with the session", lambda: program_refreshes(session), timeout=30)
+        wait_for("a refresh with the session", session.program_refreshes, timeout=30)
 
         session.restart("tidewick://join/ABCDEFGHIJ")
         mark = len(session.demo_log())
         wait_for("the join page", lambda: session.requests("GET", "/join/ABCDEFGHIJ "))
         # Only signed-in programs ask for tasks; nobody signed in again.
         wait_for("a refresh after the restart", lambda: any(
-            line in program_refreshes(session) for line in session.demo_log()[mark:]), timeout=30)
+            line in session.program_refreshes() for line in session.demo_log()[mark:]), timeout=30)
         wait_for("the snapshot of the join page", shot.exists, timeout=30)
         later = session.demo_log()[mark:]
         loads = [line for line in later if re.match(r"REQ GET /(\?\S*)? |REQ GET /join/", line)]
@@ -192,24 +176,24 @@ def signed_in_across_restarts():
         check("SIGNIN" not in later, "signed in again after the restart")
 
         shot.unlink()
-        before = len(program_refreshes(session))
+        before = len(session.program_refreshes())
         session.restart()
-        wait_for("the signed-in page", lambda: "failing-ready" in notes(session))
+        wait_for("the signed-in page", lambda: "failing-ready" in session.notes())
         check(session.demo_log().count("SIGNIN") == 1, "signed in again after the second restart")
-        wait_for("the home page's refresh", lambda: len(program_refreshes(session)) > before, timeout=30)
+        wait_for("the home page's refresh", lambda: len(session.program_refreshes()) > before, timeout=30)
         wait_for("the home page's snapshot", shot.exists, timeout=30)
         shot.unlink()
-        refreshes = len(program_refreshes(session))
+        refreshes = len(session.program_refreshes())
         window = session.main_window()
         session.xdotool("windowactivate", "--sync", window)
         session.xdotool("key", "f")
         time.sleep(5)  # longer than the snapshot's delay: nothing may come of the failed load
         check(not shot.exists(), "a failed load wrote a snapshot")
-        check(len(program_refreshes(session)) == refreshes, "a failed load started a refresh")
+        check(len(session.program_refreshes()) == refreshes, "a failed load started a refresh")
 
         check(session.run_second_instance("tidewick://join/KLMNOPQRST") == 0, "second instance failed")
         wait_for("the snapshot of the next good load", shot.exists, timeout=30)
-        wait_for("the refresh of the next good load", lambda: len(program_refreshes(session)) > refreshes, timeout=30)
+        wait_for("the refresh of the next good load", lambda: len(session.program_refreshes()) > refreshes, timeout=30)
 
 
 def new_window_goes_to_the_browser():
@@ -217,9 +201,8 @@ def new_window_goes_to_the_browser():
         popup = f"http://localhost:{session.port}/popup?from=popup"
         window = session.main_window()
         wait_for("the page's button", lambda: "popup-ready" in session.log_entries("NOTE"), timeout=60)
-        # Scripts open windows only from a click: the button covers the page, so the window's middle hits it.
-        session.activate(window)
-        session.xdotool("mousemove", "--window", window, "400", "300", "click", "1")
+        # Scripts open windows only from a click.
+        session.click_page(window)
         wait_for("the browser stand-in to get the pop-up", lambda: popup in session.opened())
         notes = wait_for("the page's note", lambda: [n for n in session.log_entries("NOTE") if "popup-returned" in n])
         check(notes == ["popup-returned:true"], f"window.open did not return null: {notes}")
@@ -243,9 +226,7 @@ def script_dialogs_answer_the_page():
         # The alert stands alone, attached to no window, and it is the application's window in use: Alt+Space
         # hides it with the main window and brings both back.
         alert = wait_for("the alert", lambda: next((w for w in session.visible_windows() if w != main), None))
-        transient = subprocess.run(["xprop", "-id", alert, "WM_TRANSIENT_FOR"], env=session.env,
-                                   capture_output=True, text=True, timeout=30).stdout
-        check("not found" in transient, f"the alert is attached to a window: {transient.strip()}")
+        check(session.transient_for(alert) is None, f"the alert is attached to {session.transient_for(alert)}")
         # The hot key is taken once the first page is in, or three seconds after launch: this one waits on the alert.
         session.background_work_done()
         session.xdotool("windowactivate", "--sync", alert)
@@ -265,7 +246,7 @@ def zoom_survives_a_restart():
     """The page zoom is kept with the window's size: zoomed in, quit and started again, the page comes back at the
     same zoom."""
     with Session(home_query="e2e=zoom") as session:
-        widths = lambda: [int(note.split(":")[1]) for note in notes(session) if note.startswith("zoom-width:")]
+        widths = lambda: [int(note.split(":")[1]) for note in session.notes("zoom-width:")]
         plain = wait_for("the page's width", widths)[0]
         window = session.main_window()
         session.xdotool("windowactivate", "--sync", window)

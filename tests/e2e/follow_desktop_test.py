@@ -2,24 +2,20 @@
 return (logind and NetworkManager stand-ins on a private system bus), and the service's notifications through a
 notification server stand-in."""
 
-import re
 import signal
 import subprocess
 import sys
 import time
 
 from harness import Session, check, run, settle, wait_for
-from harness.mock_bus import NM_CONNECTED_GLOBAL, NM_DISCONNECTED, Mock, SystemBus
+from harness.mock_bus import (NM_CONNECTED_GLOBAL, NM_DISCONNECTED, NOTIFICATIONS, SleepAndNetwork,
+                              notification_server)
 from harness.png import read_png
 from harness.settings_portal import SettingsPortal
 
 LIGHT = "scheme:light rgb(10, 20, 30)"
 DARK = "scheme:dark rgb(200, 210, 220)"
 
-LOGIN1 = ("org.freedesktop.login1", "/org/freedesktop/login1")
-LOGIN1_MANAGER = "org.freedesktop.login1.Manager"
-NETWORK_MANAGER = ("org.freedesktop.NetworkManager", "/org/freedesktop/NetworkManager")
-NOTIFICATIONS = ("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
 
 # Captures an X window (its id in argv[2]) of the display named by DISPLAY into a PNG, in a process of its own.
 CAPTURE = """import sys, gi
@@ -31,12 +27,8 @@ Gdk.pixbuf_get_from_window(window, 0, 0, window.get_width(), window.get_height()
 """
 
 
-def notes(session, prefix):
-    return [note for note in session.log_entries("NOTE") if note.startswith(prefix)]
-
-
 def last_scheme(session):
-    reports = notes(session, "scheme:")
+    reports = session.notes("scheme:")
     return reports[-1] if reports else None
 
 
@@ -54,29 +46,6 @@ def menu_bar_brightness(session, name):
             total += sum(pixels[offset:offset + 3]) / 3
             count += 1
     return total / count
-
-
-def program_refreshes(session):
-    """The task requests the program itself sends (the page's own fetch carries the engine's User-Agent)."""
-    return [line for line in session.requests("GET", "/api/tasks")
-            if "user-agent" not in line.split(" headers=", 1)[-1].lower().split(",")]
-
-
-def page_loads(session):
-    return [line for line in session.demo_log() if re.match(r"REQ GET /(\?\S*)? ", line)]
-
-
-def quiet_refresh_count(session):
-    """The number of the program's refreshes once a second has passed without a new one."""
-    seen = []
-
-    def settled():
-        count = len(program_refreshes(session))
-        seen.append(count)
-        return len(seen) > 10 and seen[-11] == count
-
-    wait_for("the refreshes to settle", settled, timeout=60)
-    return seen[-1]
 
 
 def demo_process(session):
@@ -102,7 +71,7 @@ def dark_style_follows_the_portal_both_ways():
         portal.change(2)
         settle("the page's light rules to apply again", lambda: last_scheme(session), LIGHT)
         wait_for("the window to turn light again", lambda: menu_bar_brightness(session, "again.png") > 150)
-        check(notes(session, "scheme:") == [LIGHT, DARK, LIGHT], f"reports {notes(session, 'scheme:')}")
+        check(session.notes("scheme:") == [LIGHT, DARK, LIGHT], f"reports {session.notes('scheme:')}")
 
 
 def older_portal_is_read_too():
@@ -111,7 +80,7 @@ def older_portal_is_read_too():
         settle("the page to report its colours", lambda: last_scheme(session), DARK, timeout=60)
         # ReadOne, unknown to this portal, is refused by the bus library before it reaches the stand-in.
         check(portal.read_log() == ["Read"], f"the portal was asked {portal.read_log()}")
-        check(notes(session, "scheme:") == [DARK], f"reports {notes(session, 'scheme:')}")
+        check(session.notes("scheme:") == [DARK], f"reports {session.notes('scheme:')}")
 
 
 def without_a_portal_gtk_settings_stand():
@@ -124,65 +93,32 @@ def without_a_portal_gtk_settings_stand():
     with Session(home_query="e2e=scheme", prepare=prepare) as session:
         settle("the page to report its colours", lambda: last_scheme(session), DARK, timeout=60)
         time.sleep(2)  # a late answer would turn it light
-        check(notes(session, "scheme:") == [DARK], f"reports {notes(session, 'scheme:')}")
+        check(session.notes("scheme:") == [DARK], f"reports {session.notes('scheme:')}")
 
 
 # Sleep and the network
 
-class SleepAndNetwork:
-    """logind and NetworkManager stand-ins on a private system bus, and a signed-in session pointed at it."""
-
-    def __init__(self, **session_args):
-        self.session_args = session_args
-
-    def __enter__(self):
-        self.bus = SystemBus().__enter__()
-        try:
-            self.logind = Mock("logind", *LOGIN1, system_bus=self.bus).__enter__()
-            self.network = Mock("networkmanager", *NETWORK_MANAGER, system_bus=self.bus).__enter__()
-            self.session = Session(home_query="e2e=signin", extra_env={"DBUS_SYSTEM_BUS_ADDRESS": self.bus.address},
-                                   **self.session_args).__enter__()
-        except BaseException:
-            self.__exit__(*sys.exc_info())
-            raise
-        wait_for("the first refresh of the signed-in session", lambda: program_refreshes(self.session), timeout=60)
-        return self
-
-    def __exit__(self, *exc):
-        for part in ("session", "network", "logind"):
-            if hasattr(self, part):
-                getattr(self, part).__exit__(*exc)
-        self.bus.__exit__(*exc)
-        return False
-
-    def sleep(self, sleeping):
-        self.logind.emit(LOGIN1_MANAGER, "PrepareForSleep", "b", [sleeping])
-
-    def network_state(self, state):
-        self.network.call("SetGlobalConnectionState", "u", (state,))
-
-
 def one_refresh_on_return(session, leave, come_back, left, returned):
     """Nothing is refreshed when the desktop goes (`leave`: "going to sleep", ...), and exactly one refresh follows
     at once when it comes back (`come_back`: "waking", ...)."""
-    before = quiet_refresh_count(session)
+    before = session.quiet_refresh_count()
     leave()
     time.sleep(2)
-    check(len(program_refreshes(session)) == before, f"{left} refreshed")
+    check(len(session.program_refreshes()) == before, f"{left} refreshed")
     come_back()
-    wait_for(f"a refresh {returned}", lambda: len(program_refreshes(session)) > before, timeout=5)
+    wait_for(f"a refresh {returned}", lambda: len(session.program_refreshes()) > before, timeout=5)
     time.sleep(2)
-    check(len(program_refreshes(session)) == before + 1, f"{returned} refreshed more than once")
+    check(len(session.program_refreshes()) == before + 1, f"{returned} refreshed more than once")
 
 
 def waking_refreshes_at_once():
     with SleepAndNetwork() as desk:
         session = desk.session
-        quiet_refresh_count(session)  # the first page and its refreshes are done
-        loads = len(page_loads(session))
+        session.quiet_refresh_count()  # the first page and its refreshes are done
+        loads = len(session.page_loads())
         one_refresh_on_return(session, lambda: desk.sleep(True), lambda: desk.sleep(False),
                               "going to sleep", "after waking")
-        check(len(page_loads(session)) == loads, "a page that had loaded fine was loaded again")
+        check(len(session.page_loads()) == loads, "a page that had loaded fine was loaded again")
 
 
 def the_networks_return_refreshes():
@@ -197,7 +133,7 @@ def waking_with_the_network_refreshes_once():
     first refresh is surely still out when the second event comes: one request, not two."""
     with SleepAndNetwork() as desk:
         session = desk.session
-        before = quiet_refresh_count(session)
+        before = session.quiet_refresh_count()
         desk.network_state(NM_DISCONNECTED)
         desk.sleep(True)
         demo = demo_process(session)
@@ -208,36 +144,32 @@ def waking_with_the_network_refreshes_once():
             time.sleep(2)
         finally:
             demo.send_signal(signal.SIGCONT)
-        wait_for("the refresh after waking", lambda: len(program_refreshes(session)) > before, timeout=10)
+        wait_for("the refresh after waking", lambda: len(session.program_refreshes()) > before, timeout=10)
         time.sleep(3)
-        check(len(program_refreshes(session)) == before + 1,
-              f"{len(program_refreshes(session)) - before} refreshes for one wake with the network")
+        check(len(session.program_refreshes()) == before + 1,
+              f"{len(session.program_refreshes()) - before} refreshes for one wake with the network")
 
 
 def a_page_that_failed_offline_loads_again_on_waking():
     with SleepAndNetwork(faults=True) as desk:
         session = desk.session
         window = session.main_window()
-        loads = len(page_loads(session))
+        loads = len(session.page_loads())
         session.set_fault("refuse")  # the service's listener closes: its pages cannot be reached
         session.activate(window)
         session.xdotool("key", "--clearmodifiers", "ctrl+r")
         time.sleep(3)  # the reload fails at once, and its error page shows
         session.set_fault("none")
-        check(len(page_loads(session)) == loads, "the page reached the service while it refused")
+        check(len(session.page_loads()) == loads, "the page reached the service while it refused")
         desk.sleep(False)
-        wait_for("the page to be loaded again after waking", lambda: len(page_loads(session)) > loads, timeout=10)
+        wait_for("the page to be loaded again after waking", lambda: len(session.page_loads()) > loads, timeout=10)
         desk.network_state(NM_DISCONNECTED)
         desk.network_state(NM_CONNECTED_GLOBAL)
         time.sleep(3)
-        check(len(page_loads(session)) == loads + 1, "the page was loaded again more than once")
+        check(len(session.page_loads()) == loads + 1, "the page was loaded again more than once")
 
 
 # Notifications
-
-def notification_server(log):
-    return Mock("notification_daemon", *NOTIFICATIONS, parameters={"capabilities": "actions body"}, log=log)
-
 
 def shown_titles(server):
     return [arguments[3] for arguments in server.method_calls("Notify")]
@@ -246,12 +178,12 @@ def shown_titles(server):
 def service_notifications_reach_the_desktop_others_do_not():
     with notification_server("/dev/null") as server, Session(home_query="e2e=notify") as session:
         wait_for("the service's notification", lambda: "From the service" in shown_titles(server), timeout=60)
-        wait_for("the frame's attempts", lambda: len(notes(session, "frame-")) >= 3, timeout=30)
+        wait_for("the frame's attempts", lambda: len(session.notes("frame-")) >= 3, timeout=30)
         time.sleep(2)  # what a late notification of the frame would need
         check(shown_titles(server) == ["From the service"], f"the server was asked to show {shown_titles(server)}")
-        check(notes(session, "notification-") == ["notification-permission:granted", "notification-shown"],
-              f"the service page saw {notes(session, 'notification-')}")
-        frame = sorted(notes(session, "frame-"))
+        check(session.notes("notification-") == ["notification-permission:granted", "notification-shown"],
+              f"the service page saw {session.notes('notification-')}")
+        frame = sorted(session.notes("frame-"))
         check(frame == ["frame-notification-error", "frame-permission:default", "frame-request:denied"],
               f"the frame saw {frame}")
 
@@ -260,15 +192,13 @@ def choosing_a_notification_brings_the_window_back():
     with notification_server("/dev/null") as server, Session(home_query="e2e=notify") as session:
         window = session.main_window()
         wait_for("the service's notification", lambda: "From the service" in shown_titles(server), timeout=60)
-        session.activate(window)
-        session.xdotool("key", "--clearmodifiers", "ctrl+w")
-        wait_for("the window to close", lambda: window not in session.visible_windows())
+        session.hide_with_ctrl_w(window)
         shown = len(server.method_calls("Notify"))
         check(shown == 1, f"{shown} notifications")
         # The mock numbers its notifications from 1; "default" is the action of a click on the notification itself.
         server.emit(NOTIFICATIONS[0], "ActionInvoked", "us", [1, "default"])
         wait_for("the window to come back", lambda: window in session.visible_windows(), timeout=10)
-        wait_for("the page to hear of the click", lambda: notes(session, "notification-clicked"), timeout=10)
+        wait_for("the page to hear of the click", lambda: session.notes("notification-clicked"), timeout=10)
 
 
 if __name__ == "__main__":

@@ -14,7 +14,8 @@ from gi.repository import Gio, GLib
 from harness import Session, check, run, settle, wait_for
 from harness.bus import CALL_TIMEOUT_MS, owner_pid
 from harness.dock import query
-from harness.mock_bus import NM_CONNECTED_GLOBAL, NM_DISCONNECTED, Mock, SystemBus
+from harness.mock_bus import (LOGIN1, LOGIN1_MANAGER, NETWORK_MANAGER, NM_CONNECTED_GLOBAL, NM_DISCONNECTED,
+                              NOTIFICATIONS, SleepAndNetwork, notification_server)
 from harness.portal import PORTAL_PATH, SHORTCUTS_INTERFACE, Portal
 from harness.settings_portal import APPEARANCE, COLOR_SCHEME, SETTINGS_INTERFACE, SettingsPortal
 from harness.sni_watcher import MENU_INTERFACE, Watcher
@@ -24,10 +25,6 @@ FATAL_CRITICALS = {"G_DEBUG": "fatal-criticals"}
 APP_ID = "app.tidewick.Tidewick"
 APP_PATH = "/app/tidewick/Tidewick"
 DOCK_PATH = APP_PATH + "/LauncherEntry"
-LOGIN1 = ("org.freedesktop.login1", "/org/freedesktop/login1")
-LOGIN1_MANAGER = "org.freedesktop.login1.Manager"
-NETWORK_MANAGER = ("org.freedesktop.NetworkManager", "/org/freedesktop/NetworkManager")
-NOTIFICATIONS = ("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
 LIGHT = "scheme:light rgb(10, 20, 30)"
 DARK = "scheme:dark rgb(200, 210, 220)"
 HUGE = 2**31 - 1
@@ -73,29 +70,6 @@ def emit_from_stranger(connection, path, interface, name, parameters, destinatio
     connection.flush_sync(None)
 
 
-def notes(session, prefix):
-    return [note for note in session.log_entries("NOTE") if note.startswith(prefix)]
-
-
-def program_refreshes(session):
-    """The task requests the program itself sends (the page's own fetch carries the engine's User-Agent)."""
-    return [line for line in session.requests("GET", "/api/tasks")
-            if "user-agent" not in line.split(" headers=", 1)[-1].lower().split(",")]
-
-
-def quiet_refresh_count(session):
-    """The number of the program's refreshes once a second has passed without a new one."""
-    seen = []
-
-    def settled():
-        count = len(program_refreshes(session))
-        seen.append(count)
-        return len(seen) > 10 and seen[-11] == count
-
-    wait_for("the refreshes to settle", settled, timeout=60)
-    return seen[-1]
-
-
 def acted_on(session):
     """What the program did for the tray's task actions: chat requests typed and tasks marked done."""
     return session.log_entries("CHAT") + session.log_entries("DONE")
@@ -112,7 +86,7 @@ def tray_dock_and_actions_take_bad_input(watcher):
     with Session(home_query="e2e=signin", extra_env=FATAL_CRITICALS) as session:
         item = signed_in(watcher, session)
         window = session.main_window()
-        before = quiet_refresh_count(session)
+        before = session.quiet_refresh_count()
         listing = item.layout().describe()
         dock = query(APP_ID, DOCK_PATH)[1]
         menu_path = item.menu_path()
@@ -176,7 +150,7 @@ def tray_dock_and_actions_take_bad_input(watcher):
         check(session.app.poll() is None, "the program ended")
         check(acted_on(session) == [], f"the program acted on {acted_on(session)}")
         check(window in session.visible_windows(), "the window was hidden")
-        check(len(program_refreshes(session)) == before, "a refresh was made")
+        check(len(session.program_refreshes()) == before, "a refresh was made")
         check(not session.requests("GET", "/join/"), "a join page was loaded")
         check(item.layout().describe() == listing, f"the menu is now {item.layout().describe()}")
         check(query(APP_ID, DOCK_PATH)[1] == dock, f"the dock shows {query(APP_ID, DOCK_PATH)[1]}, not {dock}")
@@ -203,7 +177,7 @@ def settings_portal_answers_and_changes_of_the_wrong_kind(watcher):
     it; the portal's own, well-formed change to dark still turns it dark."""
     with LyingSettingsPortal(color_scheme=1) as portal, \
             Session(home_query="e2e=scheme", extra_env=FATAL_CRITICALS) as session:
-        settle("the page to report its colours", lambda: notes(session, "scheme:")[-1:], [LIGHT], timeout=60)
+        settle("the page to report its colours", lambda: session.notes("scheme:")[-1:], [LIGHT], timeout=60)
         check(portal.read_log(), "the portal was never read")
         stranger = connect()
         emit_from_stranger(stranger, PORTAL_PATH, SETTINGS_INTERFACE, "SettingChanged",
@@ -220,9 +194,9 @@ def settings_portal_answers_and_changes_of_the_wrong_kind(watcher):
         for parameters in (GLib.Variant("(ss)", (APPEARANCE, COLOR_SCHEME)), GLib.Variant("(u)", (1,)), None):
             emit_as(portal, None, PORTAL_PATH, SETTINGS_INTERFACE, "SettingChanged", parameters)
         time.sleep(2)
-        check(notes(session, "scheme:") == [LIGHT], f"reports {notes(session, 'scheme:')}")
+        check(session.notes("scheme:") == [LIGHT], f"reports {session.notes('scheme:')}")
         portal.change(1)
-        settle("the portal's own change to apply", lambda: notes(session, "scheme:")[-1:], [DARK])
+        settle("the portal's own change to apply", lambda: session.notes("scheme:")[-1:], [DARK])
         stranger.close_sync(None)
 
 
@@ -232,7 +206,7 @@ def shortcuts_of_other_ids_and_sessions(watcher):
     with Portal() as portal, \
             Session(display="wayland", home_query="e2e=visibility", extra_env=FATAL_CRITICALS) as session:
         def visibility():
-            return [note[len("visibility:"):] for note in notes(session, "visibility:")]
+            return [note[len("visibility:"):] for note in session.notes("visibility:")]
 
         wait_for("the page on screen", lambda: visibility() == ["visible"], timeout=60)
         binding = wait_for("the program to bind its shortcut", lambda: next(
@@ -264,36 +238,26 @@ def shortcuts_of_other_ids_and_sessions(watcher):
         stranger.close_sync(None)
 
 
-class SystemStandIns:
-    """logind and NetworkManager on a private system bus, a signed-in session pointed at it, and a connection to
+class SystemStandIns(SleepAndNetwork):
+    """The system services' stand-ins and a session on their bus that makes criticals fatal, and a connection to
     that bus that owns no name."""
 
+    def __init__(self):
+        super().__init__(extra_env=FATAL_CRITICALS)
+
     def __enter__(self):
-        self.bus = SystemBus().__enter__()
+        super().__enter__()
         try:
-            self.logind = Mock("logind", *LOGIN1, system_bus=self.bus).__enter__()
-            self.network = Mock("networkmanager", *NETWORK_MANAGER, system_bus=self.bus).__enter__()
-            self.session = Session(home_query="e2e=signin",
-                                   extra_env={"DBUS_SYSTEM_BUS_ADDRESS": self.bus.address, **FATAL_CRITICALS}
-                                   ).__enter__()
+            self.stranger = connect(self.bus.address)
         except BaseException:
             self.__exit__(*sys.exc_info())
             raise
-        self.stranger = connect(self.bus.address)
-        wait_for("the first refresh", lambda: program_refreshes(self.session), timeout=60)
         return self
 
     def __exit__(self, *exc):
         if hasattr(self, "stranger"):
             self.stranger.close_sync(None)
-        for part in ("session", "network", "logind"):
-            if hasattr(self, part):
-                getattr(self, part).__exit__(*exc)
-        self.bus.__exit__(*exc)
-        return False
-
-    def network_state(self, state):
-        self.network.call("SetGlobalConnectionState", "u", (state,))
+        return super().__exit__(*exc)
 
 
 def strangers_and_wrong_shapes_on_the_system_bus(watcher):
@@ -301,7 +265,7 @@ def strangers_and_wrong_shapes_on_the_system_bus(watcher):
     of the wrong shape from the one that does: no refresh."""
     with SystemStandIns() as desk:
         session = desk.session
-        before = quiet_refresh_count(session)
+        before = session.quiet_refresh_count()
         for _ in range(50):
             emit_from_stranger(desk.stranger, LOGIN1[1], LOGIN1_MANAGER, "PrepareForSleep", GLib.Variant("(b)", (
                 False,)))
@@ -317,12 +281,12 @@ def strangers_and_wrong_shapes_on_the_system_bus(watcher):
         for signature, args in (("s", ["70"]), ("i", [-1]), ("uu", [70, 70]), ("", [])):
             desk.network.emit("org.freedesktop.NetworkManager", "StateChanged", signature, args)
         time.sleep(3)
-        check(len(program_refreshes(session)) == before,
-              f"{len(program_refreshes(session)) - before} refreshes for signals that were not the system's")
+        check(len(session.program_refreshes()) == before,
+              f"{len(session.program_refreshes()) - before} refreshes for signals that were not the system's")
         # The real ones still count.
         desk.logind.emit(LOGIN1_MANAGER, "PrepareForSleep", "b", [True])
         desk.logind.emit(LOGIN1_MANAGER, "PrepareForSleep", "b", [False])
-        wait_for("the refresh after waking", lambda: len(program_refreshes(session)) > before, timeout=10)
+        wait_for("the refresh after waking", lambda: len(session.program_refreshes()) > before, timeout=10)
 
 
 def storms_of_wakes_and_network_returns(watcher):
@@ -330,24 +294,20 @@ def storms_of_wakes_and_network_returns(watcher):
     (one at once, at most one after it). Fails until the refresh rule spaces them (KNOWN_FAULT_STORMS)."""
     with SystemStandIns() as desk:
         session = desk.session
-        before = quiet_refresh_count(session)
+        before = session.quiet_refresh_count()
         for _ in range(1000):
             desk.logind.emit(LOGIN1_MANAGER, "PrepareForSleep", "b", [False])
         time.sleep(10)
-        wakes = len(program_refreshes(session)) - before
+        wakes = len(session.program_refreshes()) - before
         check(session.app.poll() is None, "the program ended")
         check(1 <= wakes <= 2, f"{KNOWN_FAULT_STORMS}: {wakes} task requests for a storm of 1000 wakes")
-        before = quiet_refresh_count(session)
+        before = session.quiet_refresh_count()
         for _ in range(200):
             desk.network_state(NM_DISCONNECTED)
             desk.network_state(NM_CONNECTED_GLOBAL)
         time.sleep(10)
-        flaps = len(program_refreshes(session)) - before
+        flaps = len(session.program_refreshes()) - before
         check(1 <= flaps <= 2, f"{KNOWN_FAULT_STORMS}: {flaps} task requests for 200 network flaps")
-
-
-def notification_server(log):
-    return Mock("notification_daemon", *NOTIFICATIONS, parameters={"capabilities": "actions body"}, log=log)
 
 
 def notification_actions_for_ids_never_sent(watcher):
@@ -358,9 +318,7 @@ def notification_actions_for_ids_never_sent(watcher):
             Session(home_query="e2e=notify", extra_env=FATAL_CRITICALS) as session:
         window = session.main_window()
         wait_for("the service's notification", lambda: server.method_calls("Notify"), timeout=60)
-        session.activate(window)
-        session.xdotool("key", "--clearmodifiers", "ctrl+w")
-        wait_for("the window to close", lambda: window not in session.visible_windows())
+        session.hide_with_ctrl_w(window)
         for notification_id in (0, 2, 99, HUGE, 2**32 - 1):
             server.emit(NOTIFICATIONS[0], "ActionInvoked", "us", [notification_id, "default"])
             server.emit(NOTIFICATIONS[0], "NotificationClosed", "uu", [notification_id, 2])
@@ -370,7 +328,7 @@ def notification_actions_for_ids_never_sent(watcher):
         stranger.close_sync(None)
         time.sleep(2)
         check(window not in session.visible_windows(), "a notification the program never sent showed the window")
-        check(not notes(session, "notification-clicked"), "the page heard of a click on another notification")
+        check(not session.notes("notification-clicked"), "the page heard of a click on another notification")
         server.emit(NOTIFICATIONS[0], "ActionInvoked", "us", [1, "default"])
         wait_for("the window to come back", lambda: window in session.visible_windows(), timeout=10)
 
@@ -382,9 +340,7 @@ def notification_signals_of_the_wrong_shape(watcher):
             Session(home_query="e2e=notify", extra_env=FATAL_CRITICALS) as session:
         window = session.main_window()
         wait_for("the service's notification", lambda: server.method_calls("Notify"), timeout=60)
-        session.activate(window)
-        session.xdotool("key", "--clearmodifiers", "ctrl+w")
-        wait_for("the window to close", lambda: window not in session.visible_windows())
+        session.hide_with_ctrl_w(window)
         for name in ("ActionInvoked", "NotificationClosed"):
             for signature, args in (("s", ["default"]), ("u", [1]), ("su", ["default", 1]), ("", []),
                                     ("uss", [1, "default", "x"]), ("ii", [1, 2]), ("uu" if name == "ActionInvoked"

@@ -9,19 +9,14 @@ from pathlib import Path
 
 from harness import Session, check, run, settle, wait_for
 from harness.bus import owner_pid
-from harness.mock_bus import Mock
+from harness.mock_bus import NOTIFICATIONS, notification_server
 from harness.portal import Portal
 from harness.sni_watcher import Watcher
 from harness.tray import choose, entry_labelled, signed_in, tray_item
 
-NOTIFICATIONS = ("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
 # Openbox as it ships: its own configuration binds Alt+Space to the window menu, as most desktops do.
 OPENBOX_AS_SHIPPED = "/etc/xdg/openbox/rc.xml"
 CHOOSER_TITLE = "Keyboard Shortcut"
-
-
-def notification_server():
-    return Mock("notification_daemon", *NOTIFICATIONS, parameters={"capabilities": "actions body"})
 
 
 def notices(server):

@@ -1,5 +1,6 @@
-"""The Debian package from outside: built with cpack from the build tree, its desktop entry and AppStream metadata
-validated, linted, installed on this machine, looked at as a desktop and a user would, run, and removed again."""
+"""The Debian package from outside: built from the source tree as Debian's packaging helpers build it (CMake's
+default generator, Debian's build flags) and packed with cpack, its desktop entry and AppStream metadata validated,
+linted, installed on this machine, looked at as a desktop and a user would, run, and removed again."""
 
 import os
 import re
@@ -10,7 +11,7 @@ import time
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
-from harness import BUILD, Failure, Session, check, run, wait_for
+from harness import BUILD, SOURCE, Failure, Session, check, run, wait_for
 from harness.confinement import check_confined
 from harness.png import png_facts
 
@@ -29,17 +30,22 @@ APT = SUDO + ["env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-o", "DPkg::L
 WORK = Path(tempfile.mkdtemp(prefix="tidewick-package-"))
 
 
-def command(*argv, env=None, ok=True, timeout=300):
+def command(*argv, env=None, ok=True, timeout=300, cwd=None):
     result = subprocess.run(list(argv), env=env, capture_output=True, text=True, timeout=timeout,
-                            stdin=subprocess.DEVNULL)
+                            stdin=subprocess.DEVNULL, cwd=cwd)
     if ok and result.returncode != 0:
         raise Failure(f"{' '.join(argv)} failed ({result.returncode}): {(result.stdout + result.stderr)[-3000:]}")
     return result
 
 
+def cache_entry(name):
+    """A variable of the build tree under test's CMake cache ("" where it has none)."""
+    match = re.search(rf"^{name}:[A-Z]+=(.*)$", (BUILD / "CMakeCache.txt").read_text(), re.MULTILINE)
+    return match.group(1) if match else ""
+
+
 def project_version():
-    cache = (BUILD / "CMakeCache.txt").read_text()
-    return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.+)$", cache, re.MULTILINE).group(1)
+    return cache_entry("CMAKE_PROJECT_VERSION")
 
 
 def bare_environment(**extra):
@@ -73,12 +79,29 @@ def scheme_handler(env):
     return command("xdg-mime", "query", "default", "x-scheme-handler/tidewick", env=env).stdout.strip()
 
 
+def debian_build_flags():
+    """Debian's build flags as its packaging helpers hand them to CMake (CMake reads no CPPFLAGS, so they join the
+    compiler's flags). Asked from the source tree's top, as a package build runs, so that the build paths they map
+    away are the source tree's."""
+    flags = {name: command("dpkg-buildflags", "--get", name, cwd=SOURCE).stdout.strip()
+             for name in ("CPPFLAGS", "CXXFLAGS", "LDFLAGS")}
+    return [f"-DCMAKE_CXX_FLAGS={flags['CXXFLAGS']} {flags['CPPFLAGS']}", f"-DCMAKE_EXE_LINKER_FLAGS={flags['LDFLAGS']}"]
+
+
 def built_package():
-    """The package cpack makes of the build tree, made once for both scenarios."""
+    """The package as Debian's packaging helpers make one: the source tree configured with CMake's default
+    generator (Unix Makefiles) and Debian's build flags, in a tree of its own made anew, built, and packed by cpack;
+    made once for both scenarios. It carries the service address the build tree under test was configured with."""
     out = WORK / "out"
     debs = sorted(out.glob(f"{PACKAGE}_*.deb"))
     if not debs:
-        command("cpack", "-G", "DEB", "-B", str(out), "--config", str(BUILD / "CPackConfig.cmake"), timeout=600)
+        tree = WORK / "build"
+        command("cmake", "-S", str(SOURCE), "-B", str(tree), "-G", "Unix Makefiles", "-DCMAKE_BUILD_TYPE=None",
+                "-DCMAKE_INSTALL_PREFIX=/usr", "-DTIDEWICK_BUILD_TESTS=OFF", "-DTIDEWICK_BUILD_BENCH=OFF",
+                f"-DTIDEWICK_URL={cache_entry('TIDEWICK_URL')}", *debian_build_flags())
+        jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(os.cpu_count())
+        command("cmake", "--build", str(tree), "--parallel", jobs, timeout=1500)
+        command("cpack", "-G", "DEB", "-B", str(out), "--config", str(tree / "CPackConfig.cmake"), timeout=600)
         debs = sorted(out.glob(f"{PACKAGE}_*.deb"))
     check(len(debs) == 1, f"cpack made {debs}")
     return debs[0]
@@ -220,9 +243,7 @@ def installed_package_serves_the_desktop_and_leaves_nothing():
 
             # --help and --version leave the running program alone: its hidden window stays hidden...
             window = session.main_window()
-            session.xdotool("windowactivate", "--sync", window)
-            session.xdotool("key", "--clearmodifiers", "ctrl+w")
-            wait_for("the window to hide", lambda: window not in session.visible_windows())
+            session.hide_with_ctrl_w(window)
             for switch in ("--help", "--version"):
                 result = command(str(INSTALLED), switch, env=session.env)
                 check(result.stdout and not result.stderr, f"{switch} under a session: {result.stderr!r}")

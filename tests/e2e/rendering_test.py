@@ -136,8 +136,8 @@ def compare(home_path, home_query=""):
 
 def scrollbar_width(extra_env):
     with Session(home_path="conversation", home_query="e2e=scrollbar", extra_env=extra_env) as session:
-        note = wait_for("the page's scrollbar note", lambda: next(
-            (n for n in session.log_entries("NOTE") if n.startswith("scrollbar-width:")), None), timeout=60)
+        note = wait_for("the page's scrollbar note", lambda: next(iter(session.notes("scrollbar-width:")), None),
+                        timeout=60)
         return int(note.partition(":")[2])
 
 
@@ -166,9 +166,7 @@ def gl_driver_libraries(pid):
 
 
 def graphics_notes(session):
-    notes = session.log_entries("NOTE")
-    webgl = [note for note in notes if note.startswith("webgl:")]
-    video = [note for note in notes if note.startswith("video:")]
+    webgl, video = session.notes("webgl:"), session.notes("video:")
     return (webgl[0], video[0]) if webgl and video else None
 
 

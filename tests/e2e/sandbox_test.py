@@ -30,10 +30,6 @@ def wait_snapshot(session):
     return wait_for("the snapshot", lambda: png_complete(shot) and png_facts(shot), timeout=60)
 
 
-def home_loads(session):
-    return [line for line in session.demo_log() if line.startswith("REQ GET /?") or line.startswith("REQ GET / ")]
-
-
 # Scenarios
 
 
@@ -46,10 +42,10 @@ def web_content_runs_confined_and_comes_back_confined(watcher):
 
         # A crashed web process is replaced by a confined one, and the page comes back.
         crashed = web_processes(session)
-        loads = len(home_loads(session))
+        loads = len(session.page_loads())
         for pid in crashed:
             os.kill(pid, 9)
-        wait_for("the page to load again", lambda: len(home_loads(session)) > loads, timeout=60)
+        wait_for("the page to load again", lambda: len(session.page_loads()) > loads, timeout=60)
         wait_for("a new web process", lambda: set(session.web_processes()) - set(crashed), timeout=60)
         check_confined(session)
 
@@ -73,8 +69,7 @@ def upload_through_the_native_chooser(watcher):
         window = session.main_window()
         wait_for("the page's button", lambda: "upload-ready" in session.log_entries("NOTE"), timeout=60)
         check_confined(session)
-        session.activate(window)
-        session.xdotool("mousemove", "--window", window, "400", "300", "click", "1")
+        session.click_page(window)
         chooser = wait_for("the file chooser", lambda: next(
             (w for w in session.visible_windows() if w != window), None), timeout=30)
         session.activate(chooser)
@@ -105,8 +100,7 @@ def camera_and_microphone_are_asked_for(watcher):
         wait_for("the sound server", socket.exists, timeout=30)
 
     with Session(home_query="e2e=media&devices=audio", prepare=prepare) as session:
-        answer = wait_for("the page's answer", lambda: [n for n in session.log_entries("NOTE")
-                                                         if n.startswith("media:")], timeout=60)
+        answer = wait_for("the page's answer", lambda: session.notes("media:"), timeout=60)
         check(answer == ["media:granted"], f"the page got {answer}")
         check_confined(session)
 

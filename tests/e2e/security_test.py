@@ -21,8 +21,7 @@ def other_windows(session, main):
 def frame_of_another_host_opens_and_saves_nothing():
     with Session(home_query="e2e=storm") as session:
         main = session.main_window()
-        notes = wait_for("the frame's report", lambda: [n for n in session.log_entries("NOTE")
-                                                         if n.startswith("storm-opened:")], timeout=60)
+        notes = wait_for("the frame's report", lambda: session.notes("storm-opened:"), timeout=60)
         check(notes == ["storm-opened:0"], f"window.open gave the frame windows: {notes}")
         wait_for("the frame to ask for its attachment", lambda: session.requests("GET", "/attachment?from=frame"))
         time.sleep(3)  # what a silent download or a late pop-up would need to show up
@@ -65,13 +64,12 @@ def permissions_are_answered_no():
     with Session(home_query="e2e=permissions") as session:
         window = session.main_window()
         wait_for("the page's button", lambda: "permissions-ready" in session.log_entries("NOTE"), timeout=60)
-        session.activate(window)
-        session.xdotool("mousemove", "--window", window, "400", "300", "click", "1")
+        session.click_page(window)
         kinds = ("pointer-lock:", "geolocation:", "notification:")
         answers = wait_for("an answer to each request", lambda: (lambda notes: notes if all(
             any(n.startswith(k) for n in notes) for k in kinds) else None)(session.log_entries("NOTE")), timeout=60)
         time.sleep(1)  # a late grant would follow a refusal
-        answers = sorted(n for n in session.log_entries("NOTE") if n.startswith(kinds))
+        answers = sorted(session.notes(kinds))
         check(answers == ["geolocation:denied", "notification:granted", "pointer-lock:refused"], f"answers {answers}")
 
 

@@ -14,7 +14,7 @@ from harness import BUILD, Session, check, run, settle, wait_for
 from harness.png import png_colour_count, png_facts
 from harness.sni_watcher import Watcher
 from harness.tray import (DUE_TASKS, TASK_ACTIONS, TRICKY_TITLE, chat_request, choose, choose_task_action,
-                          entry_labelled, signed_in, task_entry, tray_item)
+                          entry_labelled, go_then_mark_done, signed_in, task_entry, tray_item)
 
 FIXED_ENTRIES = ["---", "Open Tidewick  (Alt+Space)", "Refresh tasks", "Open at login", "---", "Quit Tidewick"]
 TOOLTIP = "Tidewick: today's tasks (Alt+Space opens the app)"
@@ -125,9 +125,7 @@ def go_types_the_request_into_the_chat(watcher):
         item = signed_in(watcher, session)
         # Closed first, so that the window coming back is the entry's doing.
         window = session.main_window()
-        session.xdotool("windowactivate", "--sync", window)
-        session.xdotool("key", "--clearmodifiers", "ctrl+w")
-        wait_for("the window to hide", lambda: window not in session.visible_windows())
+        session.hide_with_ctrl_w(window)
 
         choose_task_action(item, TRICKY_TITLE, "Go: start it with Vesk")
         wait_for("the window to come back", lambda: window in session.visible_windows())
@@ -140,24 +138,18 @@ def crashed_page_comes_back_and_the_tray_keeps_working(watcher):
     with Session(home_query="e2e=signin") as session:
         item = signed_in(watcher, session)
         # After signing in the page on top is the bare home page.
-        home_loads = lambda: len([line for line in session.demo_log() if re.match(r"REQ GET /(\?\S*)? ", line)])
-        loads_before = home_loads()
+        loads_before = len(session.page_loads())
         crashed = wait_for("the web process", session.web_processes)
         for pid in crashed:
             os.kill(pid, signal.SIGKILL)
-        wait_for("the page to load again", lambda: home_loads() > loads_before, timeout=60)
+        wait_for("the page to load again", lambda: len(session.page_loads()) > loads_before, timeout=60)
         wait_for("a new web process", lambda: set(session.web_processes()) - set(crashed), timeout=60)
         check(session.app.poll() is None, "the program ended with its web process")
 
         # The reloaded page takes the chat, and the tray still marks tasks done and follows the list.
-        choose_task_action(item, TRICKY_TITLE, "Go: start it with Vesk")
-        request = chat_request(TRICKY_TITLE)
-        settle("the chat to receive the request", lambda: session.log_entries("CHAT"), [request])
-        done_id, done_title, _ = DUE_TASKS[0]
-        choose_task_action(item, done_title, "Mark done")
-        settle("the service to mark the task done", lambda: session.log_entries("DONE"), [done_id])
-        settle("the label to count one task less", item.label, f"✦ {len(DUE_TASKS) - 1}")
-        check(home_loads() == loads_before + 1, f"the page loaded {home_loads() - loads_before} times after one crash")
+        go_then_mark_done(session, item, DUE_TASKS[0])
+        loads = len(session.page_loads()) - loads_before
+        check(loads == 1, f"the page loaded {loads} times after one crash")
 
 
 def alt_space_hides_and_shows(watcher):
@@ -263,16 +255,12 @@ def menu_moments(watcher):
 
         # With the main window closed, the failure alert still shows, on its own.
         main = session.main_window()
-        session.xdotool("windowactivate", "--sync", main)
-        session.xdotool("key", "--clearmodifiers", "ctrl+w")
-        wait_for("the window to hide", lambda: main not in session.visible_windows())
+        session.hide_with_ctrl_w(main)
         login_state = lambda: entry_labelled(item.layout(about_to_show=False), "Open at login").props.get(
             "toggle-state")
         choose(item, "Open at login")
         alert = wait_for("the failure alert", lambda: next((w for w in session.visible_windows() if w != main), None))
-        transient = subprocess.run(["xprop", "-id", alert, "WM_TRANSIENT_FOR"], env=session.env,
-                                   capture_output=True, text=True, timeout=30).stdout
-        check("not found" in transient, f"the alert is attached to a window: {transient.strip()}")
+        check(session.transient_for(alert) is None, f"the alert is attached to {session.transient_for(alert)}")
         check(login_state() == 0, "the mark shows a registration that failed")
         session.xdotool("windowactivate", "--sync", alert)
         session.xdotool("key", "Return")

@@ -11,18 +11,18 @@ import os
 import time
 from pathlib import Path
 
-from harness import Failure, Session, check, run, settle, wait_for
+from harness import Failure, Session, check, run, wait_for
 from harness.bus import owner_pid
 from harness.confinement import check_confined, check_unconfined
 from harness.png import png_complete, png_facts
 from harness.portal import Portal
 from harness.sni_watcher import Watcher
-from harness.tray import DUE_TASKS, TRICKY_TITLE, chat_request, choose_task_action, signed_in
+from harness.tray import DUE_TASKS, go_then_mark_done, signed_in
 
 
 def visibility(session):
     """The page's visibility reports, oldest first ("visible", "hidden")."""
-    return [note[len("visibility:"):] for note in session.log_entries("NOTE") if note.startswith("visibility:")]
+    return [note[len("visibility:"):] for note in session.notes("visibility:")]
 
 
 def wait_visibility(session, state, count):
@@ -105,13 +105,7 @@ def whole_program_on_wayland(watcher, portal):
 
         # The tray item works without X: "Go" types the request into the chat.
         item = signed_in(watcher, session)
-        choose_task_action(item, TRICKY_TITLE, "Go: start it with Vesk")
-        request = chat_request(TRICKY_TITLE)
-        settle("the chat to receive the request", lambda: session.log_entries("CHAT"), [request])
-        done_id, done_title, _ = DUE_TASKS[2]
-        choose_task_action(item, done_title, "Mark done")
-        settle("the service to mark the task done", lambda: session.log_entries("DONE"), [done_id])
-        settle("the label to count one task less", item.label, f"✦ {len(DUE_TASKS) - 1}")
+        go_then_mark_done(session, item, DUE_TASKS[2])
 
         # A join link handed to a second launch reaches the running program.
         check(session.run_second_instance("tidewick://join/ABCDEFGHIJ12") == 0, "second instance failed")

@@ -1,5 +1,6 @@
 """Stand-ins from python3-dbusmock: a private system bus (what DBUS_SYSTEM_BUS_ADDRESS points the program at) with
-logind and NetworkManager on it, and a notification server on the session bus. Each mock runs in a process of its
+logind and NetworkManager on it (SleepAndNetwork: both, with a signed-in session on their bus), and a notification
+server on the session bus. Each mock runs in a process of its
 own; the test drives it through dbusmock's control interface (org.freedesktop.DBus.Mock): emitting signals,
 changing state, reading the calls it received."""
 
@@ -13,6 +14,7 @@ from pathlib import Path
 from gi.repository import Gio, GLib
 
 from .checks import wait_for
+from .session import Session
 
 MOCK_INTERFACE = "org.freedesktop.DBus.Mock"
 CALL_TIMEOUT_MS = 10000
@@ -31,6 +33,11 @@ SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus
 """
 
 # NetworkManager's global states: 20 is disconnected, 70 connected with full connectivity.
+# The services' bus names and object paths.
+LOGIN1 = ("org.freedesktop.login1", "/org/freedesktop/login1")
+LOGIN1_MANAGER = "org.freedesktop.login1.Manager"
+NETWORK_MANAGER = ("org.freedesktop.NetworkManager", "/org/freedesktop/NetworkManager")
+NOTIFICATIONS = ("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
 NM_DISCONNECTED = 20
 NM_CONNECTED_GLOBAL = 70
 
@@ -129,3 +136,44 @@ class Mock:
         """The arguments of every call of `method` the mock received, in order."""
         return [list(arguments) for _, arguments in self.call("GetMethodCalls", "s", (method,))[0]]
 
+
+def notification_server(log=None):
+    """A notification server on the session bus that offers actions, as desktops' do."""
+    return Mock("notification_daemon", *NOTIFICATIONS, parameters={"capabilities": "actions body"}, log=log)
+
+
+class SleepAndNetwork:
+    """logind and NetworkManager stand-ins on a private system bus, and a signed-in session pointed at it (`Session`'s
+    arguments as given, its environment joined to the bus's address), ready once the session's first refresh is
+    made."""
+
+    def __init__(self, extra_env=None, **session_args):
+        self.extra_env = extra_env or {}
+        self.session_args = session_args
+
+    def __enter__(self):
+        self.bus = SystemBus().__enter__()
+        try:
+            self.logind = Mock("logind", *LOGIN1, system_bus=self.bus).__enter__()
+            self.network = Mock("networkmanager", *NETWORK_MANAGER, system_bus=self.bus).__enter__()
+            self.session = Session(home_query="e2e=signin",
+                                   extra_env={"DBUS_SYSTEM_BUS_ADDRESS": self.bus.address, **self.extra_env},
+                                   **self.session_args).__enter__()
+        except BaseException:
+            self.__exit__(*sys.exc_info())
+            raise
+        wait_for("the first refresh of the signed-in session", self.session.program_refreshes, timeout=60)
+        return self
+
+    def __exit__(self, *exc):
+        for part in ("session", "network", "logind"):
+            if hasattr(self, part):
+                getattr(self, part).__exit__(*exc)
+        self.bus.__exit__(*exc)
+        return False
+
+    def sleep(self, sleeping):
+        self.logind.emit(LOGIN1_MANAGER, "PrepareForSleep", "b", [sleeping])
+
+    def network_state(self, state):
+        self.network.call("SetGlobalConnectionState", "u", (state,))

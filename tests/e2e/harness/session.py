@@ -398,6 +398,32 @@ class Session:
         """The rest of the demo log's lines of one kind, as written."""
         return [line[len(kind) + 1:] for line in self.demo_log() if line.startswith(kind + " ")]
 
+    def notes(self, prefix=""):
+        """The page's notes (the demo log's NOTE entries), those that start with `prefix` (a string, or a tuple of
+        them)."""
+        return [note for note in self.log_entries("NOTE") if note.startswith(prefix)]
+
+    def page_loads(self):
+        """Main page loads of the web application (the home page, with or without its query)."""
+        return [line for line in self.demo_log() if re.match(r"REQ GET /(\?\S*)? ", line)]
+
+    def program_refreshes(self):
+        """The task requests the program itself sends (the page's own fetch carries the engine's User-Agent)."""
+        return [line for line in self.requests("GET", "/api/tasks")
+                if "user-agent" not in line.split(" headers=", 1)[-1].lower().split(",")]
+
+    def quiet_refresh_count(self):
+        """The number of the program's refreshes once a second has passed without a new one."""
+        seen = []
+
+        def settled():
+            count = len(self.program_refreshes())
+            seen.append(count)
+            return len(seen) > 10 and seen[-11] == count
+
+        wait_for("the refreshes to settle", settled, timeout=60)
+        return seen[-1]
+
     def opened(self):
         return self.opened_file.read_text().splitlines() if self.opened_file.exists() else []
 
@@ -441,6 +467,25 @@ class Session:
             return self._last_xdotool_ok
 
         wait_for(f"the window manager to activate {window}", activated, timeout=30, interval=0.25)
+
+    def hide_with_ctrl_w(self, window):
+        """Hides `window` as a user does, with Ctrl+W on it, and waits until it is gone from the screen."""
+        self.activate(window)
+        self.xdotool("key", "--clearmodifiers", "ctrl+w")
+        wait_for("the window to hide", lambda: window not in self.visible_windows())
+
+    def click_page(self, window):
+        """Clicks the page in `window` as a user does. The test pages that wait for a click cover themselves with
+        their button, so the window's middle hits it."""
+        self.activate(window)
+        self.xdotool("mousemove", "--window", window, "400", "300", "click", "1")
+
+    def transient_for(self, window):
+        """What the window manager is told `window` belongs to (its WM_TRANSIENT_FOR), or None."""
+        result = subprocess.run(["xprop", "-id", window, "WM_TRANSIENT_FOR"], env=self.env, capture_output=True,
+                                text=True, timeout=30)
+        check(result.returncode == 0, f"xprop -id {window} failed: {result.stderr.strip()}")
+        return None if "not found" in result.stdout else result.stdout.strip()
 
     def visible_windows(self):
         """The program's mapped top-level windows (the main window and any dialog)."""

@@ -60,6 +60,17 @@ def choose_task_action(item, title, action):
     item.click(entry_labelled(entry, action).id)
 
 
+def go_then_mark_done(session, item, done):
+    """The task actions at work: "Go" on the task with the tricky title types its request into the chat, and "Mark
+    done" on `done` (an entry of DUE_TASKS) has the service mark it and the label count one task less."""
+    choose_task_action(item, TRICKY_TITLE, "Go: start it with Vesk")
+    settle("the chat to receive the request", lambda: session.log_entries("CHAT"), [chat_request(TRICKY_TITLE)])
+    done_id, done_title, _ = done
+    choose_task_action(item, done_title, "Mark done")
+    settle("the service to mark the task done", lambda: session.log_entries("DONE"), [done_id])
+    settle("the label to count one task less", item.label, f"✦ {len(DUE_TASKS) - 1}")
+
+
 def choose(item, label):
     """Opens the menu as a panel does and clicks a top-level entry."""
     item.click(entry_labelled(item.layout(), label).id)
