@@ -1,10 +1,7 @@
 """Bad input on the desktop's buses: everything the program takes from the session and system buses gets unknown,
 stale and huge ids, wrong types, floods and storms, and the same signals from a sender that does not own the
 service's name. Nothing crashes, nothing prints (criticals are fatal here: G_DEBUG=fatal-criticals), and nothing that
-was not the program's own is acted on.
-
-The storms scenario holds the rule "a storm of wakes or network returns makes at most two requests", which the
-refresh rule does not keep yet: it fails until that rule is changed (see KNOWN_FAULT_STORMS)."""
+was not the program's own is acted on."""
 
 import sys
 import time
@@ -29,9 +26,8 @@ LIGHT = "scheme:light rgb(10, 20, 30)"
 DARK = "scheme:dark rgb(200, 210, 220)"
 HUGE = 2**31 - 1
 
-# The refresh rule spaces the refreshes of a storm only once the change to it is in (another branch is making it);
-# until then the storm makes 17 to 20 requests and this scenario fails on purpose.
-KNOWN_FAULT_STORMS = "known fault: storms of wakes and network returns are not spaced yet"
+# A storm's second request comes about ten seconds after the first one's answer: a storm is counted over longer.
+STORM_COUNT_SECONDS = 15
 
 
 def connect(address=None):
@@ -291,23 +287,23 @@ def strangers_and_wrong_shapes_on_the_system_bus(watcher):
 
 def storms_of_wakes_and_network_returns(watcher):
     """A thousand wakes within a second, then two hundred network flaps: each storm makes at most two task requests
-    (one at once, at most one after it). Fails until the refresh rule spaces them (KNOWN_FAULT_STORMS)."""
+    (one at once, at most one after it)."""
     with SystemStandIns() as desk:
         session = desk.session
         before = session.quiet_refresh_count()
         for _ in range(1000):
             desk.logind.emit(LOGIN1_MANAGER, "PrepareForSleep", "b", [False])
-        time.sleep(10)
+        time.sleep(STORM_COUNT_SECONDS)
         wakes = len(session.program_refreshes()) - before
         check(session.app.poll() is None, "the program ended")
-        check(1 <= wakes <= 2, f"{KNOWN_FAULT_STORMS}: {wakes} task requests for a storm of 1000 wakes")
+        check(1 <= wakes <= 2, f"{wakes} task requests for a storm of 1000 wakes")
         before = session.quiet_refresh_count()
         for _ in range(200):
             desk.network_state(NM_DISCONNECTED)
             desk.network_state(NM_CONNECTED_GLOBAL)
-        time.sleep(10)
+        time.sleep(STORM_COUNT_SECONDS)
         flaps = len(session.program_refreshes()) - before
-        check(1 <= flaps <= 2, f"{KNOWN_FAULT_STORMS}: {flaps} task requests for 200 network flaps")
+        check(1 <= flaps <= 2, f"{flaps} task requests for 200 network flaps")
 
 
 def notification_actions_for_ids_never_sent(watcher):
