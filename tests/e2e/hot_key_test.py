@@ -262,6 +262,9 @@ def wayland_keyboard_shortcut_opens_the_desktops_dialog(_watcher):
     """Where the portal has its own dialog (version 2), "Keyboard Shortcut…" asks for it on the bound session."""
     with Portal(version=2) as portal, Session(display="wayland") as session:
         [(path, _, _)] = wait_for("the binding", lambda: program_bindings(portal, session), timeout=30)
+        # The item asks the desktop only once the binding's answer is in; until then it opens the chooser.
+        owner = next(owner for bound, owner, _, _ in portal.bindings() if bound == path)
+        wait_for("the binding's answer", lambda: ("BindShortcuts", owner) in portal.answers(), timeout=10)
         choose_app_action(session, "choose-hot-key")
         configured = wait_for("ConfigureShortcuts", lambda: [options for method, sender, options in portal.call_log()
                                                              if method == "ConfigureShortcuts"], timeout=10)

@@ -11,6 +11,7 @@ from pathlib import Path
 
 from harness import Session, check, run, wait_for
 from harness.confinement import check_confined, check_unconfined, web_processes
+from harness.mock_bus import notification_server
 from harness.png import png_complete, png_facts
 from harness.sni_watcher import Watcher
 
@@ -51,7 +52,8 @@ def web_content_runs_confined_and_comes_back_confined(watcher):
 
 
 def confined_on_wayland(watcher):
-    with Session(display="wayland", home_query="e2e=signin", snapshot="shot.png") as session:
+    # Without a GlobalShortcuts portal the hot key's notice goes to the notification server, not to stderr.
+    with notification_server(), Session(display="wayland", home_query="e2e=signin", snapshot="shot.png") as session:
         _, _, colours = wait_snapshot(session)
         check(colours > 1, "the snapshot is blank")
         check_confined(session)

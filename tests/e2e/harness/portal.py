@@ -93,6 +93,7 @@ class Portal(BusService):
         self.calls = []  # (method, sender, options as a dict), in order
         self.sessions = {}  # session path → sender
         self.bound = {}  # session path → [(shortcut id, properties as a dict)]
+        self.answered = []  # (method, receiver) of every Response sent and flushed, in order
         self._serial = 0
 
     def bindings(self):
@@ -104,6 +105,12 @@ class Portal(BusService):
     def call_log(self):
         with self._lock:
             return list(self.calls)
+
+    def answers(self):
+        """(method, receiver) of every call whose Response has gone out to the bus: a call of the receiver's made
+        after this reaches it behind the Response."""
+        with self._lock:
+            return list(self.answered)
 
     def activate(self, session, shortcut_id, token=None, repeats=0):
         """Presses and releases a shortcut of `session`, as the desktop does when the user types its trigger;
@@ -147,11 +154,14 @@ class Portal(BusService):
                                                         None)
         return path, registration
 
-    def _respond(self, sender, path, registration, code, results):
+    def _respond(self, method, sender, path, registration, code, results):
         def send(*_):
             self._connection.emit_signal(sender, path, "org.freedesktop.portal.Request", "Response",
                                          GLib.Variant("(ua{sv})", (code, results)))
             self._connection.unregister_object(registration)
+            self._connection.flush_sync(None)
+            with self._lock:
+                self.answered.append((method, sender))
             return False
 
         source = GLib.timeout_source_new(RESPONSE_DELAY_MS)
@@ -180,7 +190,8 @@ class Portal(BusService):
                 self.sessions[session] = sender
             invocation.return_value(GLib.Variant("(o)", (request,)))
             # The real portal hands the session back as a string.
-            self._respond(sender, request, registration, 0, {"session_handle": GLib.Variant("s", session)})
+            results = {"session_handle": GLib.Variant("s", session)}
+            self._respond(method, sender, request, registration, 0, results)
         elif method in ("BindShortcuts", "ListShortcuts"):
             unpacked = parameters.unpack()
             session, options = unpacked[0], unpacked[-1]
@@ -198,7 +209,8 @@ class Portal(BusService):
             listed = [(shortcut_id, {"description": GLib.Variant("s", props.get("description", "")),
                                      "trigger_description": GLib.Variant("s", props.get("preferred_trigger", ""))})
                       for shortcut_id, props in shortcuts]
-            self._respond(sender, request, registration, 0, {"shortcuts": GLib.Variant("a(sa{sv})", listed)})
+            results = {"shortcuts": GLib.Variant("a(sa{sv})", listed)}
+            self._respond(method, sender, request, registration, 0, results)
         elif method == "ConfigureShortcuts" and self.version >= 2:
             session, _, options = parameters.unpack()
             with self._lock:
