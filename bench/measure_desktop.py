@@ -109,12 +109,9 @@ def process_name(pid):
         return "?"
 
 
-def memory_row(pid):
-    """{pid, name, pss, rss, dirty} in MiB from smaps_rollup; None for a process that has gone or is a zombie.
-
-    Private dirty pages (heap, JavaScript, buffers) are kept beside Pss because Pss, and even the private share
-    of clean library pages, move with whatever else on the machine maps the same libraries: another WebKit
-    program above all. Private dirty pages do not."""
+def smaps_rollup(pid):
+    """Every figure of /proc/<pid>/smaps_rollup in KiB, by its name ("Pss", "Private_Dirty", ...); None for a
+    process that has gone or is a zombie (which has no Pss)."""
     try:
         text = Path(f"/proc/{pid}/smaps_rollup").read_text()
     except OSError:
@@ -122,9 +119,20 @@ def memory_row(pid):
     kib = {}
     for line in text.splitlines():
         key, _, rest = line.partition(":")
-        if key in ("Pss", "Rss", "Private_Dirty"):
-            kib[key] = int(rest.split()[0])
-    if "Pss" not in kib:
+        fields = rest.split()
+        if len(fields) == 2 and fields[1] == "kB":
+            kib[key] = int(fields[0])
+    return kib if "Pss" in kib else None
+
+
+def memory_row(pid):
+    """{pid, name, pss, rss, dirty} in MiB from smaps_rollup; None for a process that has gone or is a zombie.
+
+    Private dirty pages (heap, JavaScript, buffers) are kept beside Pss because Pss, and even the private share
+    of clean library pages, move with whatever else on the machine maps the same libraries: another WebKit
+    program above all. Private dirty pages do not."""
+    kib = smaps_rollup(pid)
+    if kib is None:
         return None
     return {"pid": pid, "name": process_name(pid), "pss": kib["Pss"] / 1024, "rss": kib["Rss"] / 1024,
             "dirty": kib.get("Private_Dirty", 0) / 1024}

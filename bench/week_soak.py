@@ -41,7 +41,7 @@ import sys
 import time
 from pathlib import Path
 
-from bench.measure_desktop import descendants, foreign_webkit, process_name
+from bench.measure_desktop import descendants, foreign_webkit, process_name, smaps_rollup
 from tests.e2e.harness import TODAY, Failure, Session, check, settle, wait_for
 from tests.e2e.harness.mock_bus import NM_CONNECTED_GLOBAL, NM_DISCONNECTED, Mock, SystemBus
 from tests.e2e.harness.settings_portal import SettingsPortal
@@ -73,20 +73,6 @@ def document(generation):
 ROLES = ("program", "web", "network", "other")
 
 
-def rollup(pid):
-    """Pss and its anonymous and shared-memory parts (KiB) from smaps_rollup; None for a process gone meanwhile."""
-    try:
-        text = Path(f"/proc/{pid}/smaps_rollup").read_text()
-    except OSError:
-        return None
-    kib = {}
-    for line in text.splitlines():
-        key, _, rest = line.partition(":")
-        if key in ("Pss", "Pss_Anon", "Pss_Shmem"):
-            kib[key] = int(rest.split()[0])
-    return kib if "Pss" in kib else None
-
-
 def tree_sample(root):
     """PSS (KiB), descriptors and threads of the tree under `root` now, in all and by role (the program, its web
     process, its network process, the others: the sandbox's helpers); its processes; the anonymous and shared-memory
@@ -96,7 +82,7 @@ def tree_sample(root):
     processes = anon = 0
     tree = descendants(root)
     for pid in tree:
-        memory = rollup(pid)
+        memory = smaps_rollup(pid)
         try:
             status = Path(f"/proc/{pid}/status").read_text()
             fds = len(os.listdir(f"/proc/{pid}/fd"))
