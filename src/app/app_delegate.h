@@ -91,7 +91,9 @@ class AppDelegate final : public ApplicationDelegate,
   std::optional<std::string> runJavaScriptTextInput(const std::string& prompt,
                                                     const std::optional<std::string>& defaultText) override;
   void didFinishNavigation() override;
-  void didFailNavigation(LoadFailureKind kind) override;
+  /// The failure page goes up in place of the page; a page that failed for want of the network comes back when the
+  /// network does.
+  void didFailNavigation(const LoadFailure& failure) override;
   std::vector<std::string> notificationOrigins() override;
   /// The window comes forward, as for the tray's "Open".
   void notificationClicked() override;

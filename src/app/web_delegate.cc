@@ -1,6 +1,7 @@
 // The controller's answers to the web view.
 #include "app/app_delegate.h"
 #include "net/url.h"
+#include "web/failure_page.h"
 
 namespace tidewick {
 namespace {
@@ -64,9 +65,12 @@ void AppDelegate::didFinishNavigation() {
   ports.mainQueue.postAfter(kSnapshotDelayMilliseconds, [view, path = *snapshotFile] { view->writeSnapshot(path); });
 }
 
-void AppDelegate::didFailNavigation(LoadFailureKind kind) {
+void AppDelegate::didFailNavigation(const LoadFailure& failure) {
+  // Started first: the network watch it starts tells where the network stands, which the page says.
   startBackgroundWork();
-  networkRecovery.loadFailed(kind);
+  networkRecovery.loadFailed(failure.kind());
+  const FailurePage page = failurePage(failure, address, networkRecovery.lastNetworkReport());
+  web->showFailurePage(failurePageHtml(page), page.address);
 }
 
 std::vector<std::string> AppDelegate::notificationOrigins() { return tidewick::notificationOrigins(address); }
