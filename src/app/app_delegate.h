@@ -188,6 +188,9 @@ class AppDelegate final : public ApplicationDelegate,
   /// The refresh in flight has ended, with or without a request.
   void refreshEnded();
   void catchUp(RecoveryAction action);
+  /// The address of the page on top, as the rules that ask whose page it is judge it: nothing while the failure
+  /// page shows, from the failed load until a load that counts has finished.
+  std::optional<std::string> pageOnTop();
 
   const ServiceAddress address;
   const bool serviceIsHttps;
@@ -217,6 +220,7 @@ class AppDelegate final : public ApplicationDelegate,
   std::optional<std::string> pendingJoin;
   CrashRecovery crashRecovery;
   NetworkRecovery networkRecovery;
+  bool failurePageShown = false;
   std::unique_ptr<Registration> systemWatch;
   /// Held from launch until the work after the first page has started.
   std::unique_ptr<Registration> backgroundWorkDeadline;

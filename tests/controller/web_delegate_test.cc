@@ -129,6 +129,25 @@ TEST(ControllerFailurePageTest, AFailedFirstPageShowsWhatFailedUntilTheNetworkRe
   }
 }
 
+// The failure page keeps the failed service address as the view's, yet nothing that asks whose page is on top takes
+// it for the service's: no task is typed into it, no device or download is granted, until a load that counts.
+TEST_F(ControllerTest, TheFailurePageIsNoPageOfTheService) {
+  launch();
+  controller->didFailNavigation({LoadFailureCause::ConnectionRefused, true, std::string(kHome) + "call"});
+  EXPECT_EQ(web().currentUrl(), std::string(kHome) + "call");
+  const Task task{"1", "Plan", std::nullopt, std::nullopt, std::nullopt};
+  controller->goTask(task);
+  EXPECT_EQ(countInLog("web.script"), 0u);
+  EXPECT_FALSE(controller->decidePermission(PermissionKind::CameraOrMicrophone));
+  EXPECT_FALSE(controller->decideDownload(std::string(kHome) + "export.csv"));
+
+  controller->didFinishNavigation();
+  controller->goTask(task);
+  EXPECT_EQ(countInLog("web.script"), 1u) << "the service's page loaded in its place";
+  EXPECT_TRUE(controller->decidePermission(PermissionKind::CameraOrMicrophone));
+  EXPECT_TRUE(controller->decideDownload(std::string(kHome) + "export.csv"));
+}
+
 TEST_F(ControllerTest, ACrashedPageComesBackOnceUntilItLoads) {
   launch();
   controller->webContentProcessDidTerminate(WebProcessEnd::Crashed);
