@@ -1,11 +1,13 @@
-"""The service out of reach: started against a refused port, a name that does not resolve, or no network at all (a
-NetworkManager stand-in on a private system bus), the window shows the program's own page, read here through the
-accessibility bus (AT-SPI) as a screen reader reads it, in the light or dark style; "Try Again", or the network's
-return, brings the service's page in its place. On X11 and on Wayland."""
+"""The service out of reach: started against a refused port, a name that does not resolve, a certificate that is
+not valid, or no network at all (a NetworkManager stand-in on a private system bus), the window shows the program's
+own page, read here through the accessibility bus (AT-SPI) as a screen reader reads it, in the light or dark style;
+"Try Again", or the network's return, brings the service's page in its place. Loads that end cancelled (a link
+handed to the browser, a download) never show it. On X11 and on Wayland."""
 
 import socket
 import subprocess
 import sys
+import time
 
 from harness import Session, check, run, settle, wait_for
 from harness.accessibility import AccessibilityBus, afresh, application, with_accessibility
@@ -187,6 +189,40 @@ def without_a_network_the_networks_return_loads_the_service(_bus):
             the_service_replaces_it(session, pid)
 
 
+def a_certificate_that_is_not_valid_says_so(_bus):
+    """The demo's TLS listener, whose certificate is its own: no secure connection, and no network failure."""
+    def prepare(session):
+        with_accessibility(session)
+        session._write_home(f"https://127.0.0.1:{session.tls_port}/")
+
+    with Session(faults=True, prepare=prepare) as session:
+        settle("the failure page", lambda: page(session.app.pid),
+               failure_page("Tidewick cannot reach 127.0.0.1", "A secure connection to the service could not be made.",
+                            f"https://127.0.0.1:{session.tls_port}/"), timeout=60)
+
+
+def the_page_title_holds(session, title, seconds=3.0):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        seen = page(session.app.pid)
+        check(seen is None or seen[0] == title, f"the window shows {seen}, not the page {title!r}")
+        time.sleep(0.2)
+
+
+def cancelled_loads_keep_the_page(_bus):
+    """A navigation handed to the browser and a page that turns into a download end as cancelled loads: the page
+    that was there stays, never the failure page."""
+    cases = [("links", "the link handed to the browser",
+              lambda session: any("/outside?from=links" in url for url in session.opened())),
+             ("download", "the download's request", lambda session: session.requests("GET", "/attachment"))]
+    for scenario, what, happened in cases:
+        with Session(home_query=f"e2e={scenario}", prepare=pointed_at(None)) as session:
+            settle(f"the {scenario} page", lambda: (page(session.app.pid) or ("", []))[0], "Tidewick demo",
+                   timeout=60)
+            wait_for(what, lambda: happened(session), timeout=30)
+            the_page_title_holds(session, "Tidewick demo")
+
+
 def on_wayland_too(_bus):
     """The same page under weston, with no X display."""
     home = f"http://127.0.0.1:{refused_port()}/"
@@ -198,4 +234,4 @@ def on_wayland_too(_bus):
 if __name__ == "__main__":
     run([a_refused_connection_shows_the_page_and_try_again_loads_the_service,
          an_unresolvable_name_shows_the_page_in_the_dark_style, without_a_network_the_networks_return_loads_the_service,
-         on_wayland_too], AccessibilityBus())
+         a_certificate_that_is_not_valid_says_so, cancelled_loads_keep_the_page, on_wayland_too], AccessibilityBus())
