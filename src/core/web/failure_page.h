@@ -22,21 +22,20 @@ struct FailurePage {
   std::string explanation;
   /// The address that could not be loaded, shown as it is.
   std::string address;
-  /// Where "Try Again" goes: the address that failed, when it is a web address. Nothing: no button (the View
-  /// menu's Reload still loads the address again).
+  /// Where "Try Again" goes: the address that failed, when it is a page of the service. Nothing: no button (the
+  /// View menu's Reload still loads the address again).
   std::optional<std::string> tryAgainUrl;
   std::string tryAgainLabel;
 
   bool operator==(const FailurePage&) const = default;
 };
 
-/// The page for a main-frame load that failed and gets an error page (MainFrameLoads::failed). A page of the
-/// service (or a load whose address the view did not tell) is named by the service's host, HOST: "Tidewick cannot
-/// reach app.tidewick.app" with what failed, or "No network" when the failure is a network one and the network
-/// monitor last said there is no network (`networkAvailable` false; nothing, before its first report, counts as
-/// available). Any other address (a local file, a scheme the engine cannot load) is "Tidewick cannot open this
-/// page", whatever the cause. The address shown, and the one "Try Again" loads, is the one that failed, HOME when
-/// the view told none.
+/// The page for a main-frame load that failed and gets an error page (MainFrameLoads::failed). Its address is the
+/// one that failed, HOME when the view told none. A page of the service is named by the service's host, HOST:
+/// "Tidewick cannot reach app.tidewick.app" with what failed, or "No network" when the failure is a network one
+/// and the network monitor last said there is no network (`networkAvailable` false; nothing, before its first
+/// report, counts as available); "Try Again" loads the address again. Any other address (a local file, a scheme
+/// the engine cannot load) is "Tidewick cannot open this page", whatever the cause, with no button.
 FailurePage failurePage(const LoadFailure& failure, const ServiceAddress& address,
                         std::optional<bool> networkAvailable);
 
