@@ -91,7 +91,9 @@ class AppDelegate final : public ApplicationDelegate,
   std::optional<std::string> runJavaScriptTextInput(const std::string& prompt,
                                                     const std::optional<std::string>& defaultText) override;
   void didFinishNavigation() override;
-  void didFailNavigation(LoadFailureKind kind) override;
+  /// The failure page goes up in place of the page; a page that failed for want of the network comes back when the
+  /// network does.
+  void didFailNavigation(const LoadFailure& failure) override;
   std::vector<std::string> notificationOrigins() override;
   /// The window comes forward, as for the tray's "Open".
   void notificationClicked() override;
@@ -186,6 +188,9 @@ class AppDelegate final : public ApplicationDelegate,
   /// The refresh in flight has ended, with or without a request.
   void refreshEnded();
   void catchUp(RecoveryAction action);
+  /// The address of the page on top, as the rules that ask whose page it is judge it: nothing while the failure
+  /// page shows, from the failed load until a load that counts has finished.
+  std::optional<std::string> pageOnTop();
 
   const ServiceAddress address;
   const bool serviceIsHttps;
@@ -215,6 +220,7 @@ class AppDelegate final : public ApplicationDelegate,
   std::optional<std::string> pendingJoin;
   CrashRecovery crashRecovery;
   NetworkRecovery networkRecovery;
+  bool failurePageShown = false;
   std::unique_ptr<Registration> systemWatch;
   /// Held from launch until the work after the first page has started.
   std::unique_ptr<Registration> backgroundWorkDeadline;

@@ -69,8 +69,9 @@ class WebViewDelegate {
                                                             const std::optional<std::string>& defaultText) = 0;
   /// A main-frame load finished, and it counts (it did not fail).
   virtual void didFinishNavigation() = 0;
-  /// A main-frame load failed and the view shows its error page in place of the page.
-  virtual void didFailNavigation(LoadFailureKind kind) = 0;
+  /// A main-frame load failed and gets an error page: the controller shows its failure page (showFailurePage)
+  /// before this returns.
+  virtual void didFailNavigation(const LoadFailure& failure) = 0;
   /// The origins whose pages have notifications granted from the start, as "scheme://host[:port]"; asked whenever
   /// the engine starts a web content process.
   virtual std::vector<std::string> notificationOrigins() = 0;

@@ -46,6 +46,10 @@ class WebView {
   virtual void evaluateScript(const std::string& script) = 0;
   /// Every cookie of the persistent store, in store order, answered once on the main thread.
   virtual void allCookies(std::function<void(std::vector<CookieRecord>)> answer) = 0;
+  /// Shows `html`, the program's own page, in place of the page at `failedUrl` whose load failed: the page's
+  /// address stays `failedUrl`, so that Reload (and a reload after the network's return) loads that address again,
+  /// and Back leaves the failed page as it would leave the page. Called while the view reports the failure.
+  virtual void showFailurePage(const std::string& html, const std::string& failedUrl) = 0;
   /// Writes a PNG of the visible area to `path`; any failure is silent.
   virtual void writeSnapshot(const std::string& path) = 0;
   virtual void editingCommand(EditCommand command) = 0;

@@ -65,7 +65,7 @@ void AppDelegate::perform(MenuAction action, const std::optional<Task>& carriedT
 void AppDelegate::goTask(const std::optional<Task>& carriedTask) {
   if (!carriedTask) return;
   // The title is the user's data: it is typed only into the service's own page.
-  if (!isServicePage(web->currentUrl(), address.scope())) return;
+  if (!isServicePage(pageOnTop(), address.scope())) return;
   // The window comes forward first, so the user sees the chat open.
   show();
   web->evaluateScript(goTaskScript(carriedTask->title));

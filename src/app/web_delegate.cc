@@ -1,6 +1,7 @@
 // The controller's answers to the web view.
 #include "app/app_delegate.h"
 #include "net/url.h"
+#include "web/failure_page.h"
 
 namespace tidewick {
 namespace {
@@ -22,11 +23,11 @@ void AppDelegate::createWebView(const std::optional<std::string>& url) {
 
 bool AppDelegate::decidePermission(PermissionKind kind) {
   // The request names no origin: the page on top is the one asking, or a frame it let use the devices.
-  return grantsPermission(kind, web->currentUrl(), address.scope());
+  return grantsPermission(kind, pageOnTop(), address.scope());
 }
 
 bool AppDelegate::decideDownload(const std::optional<std::string>& downloadUrl) {
-  return downloadAsksWhereToSave(web->currentUrl(), downloadUrl, address.scope());
+  return downloadAsksWhereToSave(pageOnTop(), downloadUrl, address.scope());
 }
 
 void AppDelegate::chooseDownloadDestination(const std::string& suggestedName,
@@ -57,6 +58,7 @@ void AppDelegate::didFinishNavigation() {
   const bool firstRefreshStarted = startBackgroundWork();
   crashRecovery.pageFinishedLoading();
   networkRecovery.loadFinished();
+  failurePageShown = false;
   // The load may have been a sign-in or a sign-out: the list must be the one of the session it left.
   if (!firstRefreshStarted) refreshAfterInFlight();
   if (!snapshotFile) return;
@@ -64,9 +66,19 @@ void AppDelegate::didFinishNavigation() {
   ports.mainQueue.postAfter(kSnapshotDelayMilliseconds, [view, path = *snapshotFile] { view->writeSnapshot(path); });
 }
 
-void AppDelegate::didFailNavigation(LoadFailureKind kind) {
+void AppDelegate::didFailNavigation(const LoadFailure& failure) {
+  // Started first: the network watch it starts tells where the network stands, which the page says.
   startBackgroundWork();
-  networkRecovery.loadFailed(kind);
+  networkRecovery.loadFailed(failure.kind());
+  failurePageShown = true;
+  const FailurePage page = failurePage(failure, address, networkRecovery.lastNetworkReport());
+  web->showFailurePage(failurePageHtml(page), page.address);
+}
+
+std::optional<std::string> AppDelegate::pageOnTop() {
+  // The failure page keeps the failed address as the view's, but it is no page of the service.
+  if (failurePageShown) return std::nullopt;
+  return web->currentUrl();
 }
 
 std::vector<std::string> AppDelegate::notificationOrigins() { return tidewick::notificationOrigins(address); }

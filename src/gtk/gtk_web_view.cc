@@ -33,30 +33,37 @@ std::optional<std::string> navigationUri(WebKitNavigationAction* action) {
   return requestUri(webkit_navigation_action_get_request(action));
 }
 
-// The engine hands over the network stack's own errors (GIO's and its resolver's) for a host it could not reach.
-LoadFailureKind loadFailureKind(const GError* error) {
+// The engine hands over the network stack's own errors (GIO's, its resolver's and its TLS errors) for a host it
+// could not reach.
+LoadFailureCause loadFailureCause(const GError* error) {
   if (error->domain == WEBKIT_POLICY_ERROR ||
-      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
-    return LoadFailureKind::Cancelled;
+      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD) ||
+      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    return LoadFailureCause::Cancelled;
   }
-  if (error->domain == G_RESOLVER_ERROR ||
-      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT)) {
-    return LoadFailureKind::Network;
+  if (error->domain == G_RESOLVER_ERROR) return LoadFailureCause::NameNotResolved;
+  if (error->domain == G_TLS_ERROR) return LoadFailureCause::InsecureConnection;
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT)) {
+    return LoadFailureCause::ConnectionLost;
   }
   if (error->domain == G_IO_ERROR) {
     switch (error->code) {
-      case G_IO_ERROR_CONNECTION_REFUSED:
-      case G_IO_ERROR_HOST_NOT_FOUND:
+      case G_IO_ERROR_CONNECTION_REFUSED: return LoadFailureCause::ConnectionRefused;
+      case G_IO_ERROR_HOST_NOT_FOUND: return LoadFailureCause::NameNotResolved;
       case G_IO_ERROR_HOST_UNREACHABLE:
-      case G_IO_ERROR_NETWORK_UNREACHABLE:
-      case G_IO_ERROR_TIMED_OUT:
+      case G_IO_ERROR_NETWORK_UNREACHABLE: return LoadFailureCause::Unreachable;
+      case G_IO_ERROR_TIMED_OUT: return LoadFailureCause::TimedOut;
       case G_IO_ERROR_CONNECTION_CLOSED:
-      case G_IO_ERROR_NOT_CONNECTED:
-      case G_IO_ERROR_PROXY_FAILED: return LoadFailureKind::Network;
+      case G_IO_ERROR_NOT_CONNECTED: return LoadFailureCause::ConnectionLost;
+      case G_IO_ERROR_PROXY_FAILED:
+      case G_IO_ERROR_PROXY_AUTH_FAILED:
+      case G_IO_ERROR_PROXY_NEED_AUTH:
+      case G_IO_ERROR_PROXY_NOT_ALLOWED: return LoadFailureCause::ProxyFailed;
       default: break;
     }
   }
-  return LoadFailureKind::Other;
+  return LoadFailureCause::Other;
 }
 
 PermissionKind permissionKind(WebKitPermissionRequest* request) {
@@ -198,6 +205,12 @@ void GtkWebView::allCookies(std::function<void(std::vector<CookieRecord>)> answe
       pending);
 }
 
+// No base address: the page is an about:blank document of no origin, kept apart from the service's cookies and
+// storage, while the view reports `failedUrl` as its address and reloads that.
+void GtkWebView::showFailurePage(const std::string& html, const std::string& failedUrl) {
+  webkit_web_view_load_alternate_html(view.get(), html.c_str(), failedUrl.c_str(), nullptr);
+}
+
 void GtkWebView::writeSnapshot(const std::string& path) {
   struct Job {
     std::string path;
@@ -300,12 +313,13 @@ void GtkWebView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
 gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* failingUri, GError* error,
                                   gpointer self) {
   auto* web = static_cast<GtkWebView*>(self);
-  const LoadFailure failure{loadFailureKind(error), event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED,
+  const LoadFailure failure{loadFailureCause(error), event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED,
                             optionalText(failingUri)};
-  const bool showErrorPage =
-      web->loads.failed(failure, [web](const auto& url) { return web->mayShowInMainFrame(url); });
-  if (showErrorPage) web->delegate.didFailNavigation(failure.kind);
-  return showErrorPage ? FALSE : TRUE;  // TRUE: handled, WebKit shows no error page
+  // The delegate shows the program's own failure page (showFailurePage) before it returns.
+  if (web->loads.failed(failure, [web](const auto& url) { return web->mayShowInMainFrame(url); })) {
+    web->delegate.didFailNavigation(failure);
+  }
+  return TRUE;  // handled: the engine's own error page never shows
 }
 
 gboolean GtkWebView::onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer self) {

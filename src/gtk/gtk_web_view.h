@@ -46,6 +46,7 @@ class GtkWebView : public WebView {
   void setZoom(double zoom) override;
   void evaluateScript(const std::string& script) override;
   void allCookies(std::function<void(std::vector<CookieRecord>)> answer) override;
+  void showFailurePage(const std::string& html, const std::string& failedUrl) override;
   void writeSnapshot(const std::string& path) override;
   void editingCommand(EditCommand command) override;
 

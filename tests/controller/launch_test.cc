@@ -46,7 +46,9 @@ TEST(ControllerLaunchTest, BackgroundWorkWaitsForTheFirstPage) {
   const Row rows[] = {
       {"the first page finished", [](AppDelegate& app, fake::FakePlatform&) { app.didFinishNavigation(); }},
       {"the first page failed",
-       [](AppDelegate& app, fake::FakePlatform&) { app.didFailNavigation(LoadFailureKind::Network); }},
+       [](AppDelegate& app, fake::FakePlatform&) {
+         app.didFailNavigation({LoadFailureCause::ConnectionRefused, true, std::nullopt});
+       }},
       {"the page took three seconds", [](AppDelegate&, fake::FakePlatform& p) { p.mainQueue.advance(3000); }},
   };
   for (const auto& [name, trigger] : rows) {
@@ -66,7 +68,7 @@ TEST(ControllerLaunchTest, BackgroundWorkWaitsForTheFirstPage) {
     EXPECT_EQ(run.countInLog("web.cookies"), 1u) << name << ": one first refresh";
     // Later events start nothing again, and the three-second deadline is gone: only the refresh timer is left.
     run.controller->didFinishNavigation();
-    run.controller->didFailNavigation(LoadFailureKind::Network);
+    run.controller->didFailNavigation({LoadFailureCause::ConnectionRefused, true, std::nullopt});
     EXPECT_EQ(run.countInLog("status.create"), 1u) << name;
     EXPECT_EQ(run.countInLog("hotkey.register"), 1u) << name;
     EXPECT_EQ(platform.mainQueue.timers.size(), 1u) << name;

@@ -128,7 +128,8 @@ TEST(ControllerStormTest, AStormOfWakesOrReturnsMakesAtMostTwoRequests) {
 TEST_F(ControllerTest, APageThatFailedOfflineIsLoadedAgainOnWaking) {
   launch();
   SystemDelegate& system = *platform.desktop.systemDelegate;
-  controller->didFailNavigation(LoadFailureKind::Network);
+  controller->didFailNavigation({LoadFailureCause::ConnectionRefused, true, std::nullopt});
+  platform.log.clear();
   system.prepareForSleep(false);
   EXPECT_EQ(platform.log, (Log{"web.reload", "web.cookies"}));
   platform.log.clear();
@@ -138,13 +139,13 @@ TEST_F(ControllerTest, APageThatFailedOfflineIsLoadedAgainOnWaking) {
   platform.mainQueue.advance(kCatchUpSpacingMilliseconds);
   EXPECT_EQ(platform.log, Log{"web.cookies"}) << "the return's refresh, once the spacing has passed";
 
-  controller->didFailNavigation(LoadFailureKind::Network);
+  controller->didFailNavigation({LoadFailureCause::ConnectionRefused, true, std::nullopt});
   controller->didFinishNavigation();
   platform.log.clear();
   system.prepareForSleep(false);
   EXPECT_EQ(countInLog("web.reload"), 0u) << "a later load succeeded";
 
-  controller->didFailNavigation(LoadFailureKind::Other);
+  controller->didFailNavigation({LoadFailureCause::InsecureConnection, true, std::nullopt});
   system.prepareForSleep(false);
   EXPECT_EQ(countInLog("web.reload"), 0u) << "not a network failure: the reload would fail the same way";
 }

@@ -83,6 +83,71 @@ TEST_F(ControllerTest, DownloadsOfTheServiceAskWhereOthersAreRefused) {
   EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{std::nullopt, "/home/u/export.csv"}));
 }
 
+// The first page fails as the program starts: the network watch, started then, tells the page what to say. Which
+// failure says what is the failure page's table (FailurePageTest); here the controller shows it for the address
+// that failed, writes no snapshot of it, tells the user nothing else, and reloads it when the network returns.
+TEST(ControllerFailurePageTest, AFailedFirstPageShowsWhatFailedUntilTheNetworkReturns) {
+  struct Row {
+    const char* name;
+    bool networkAtStart;
+    std::optional<std::string> failingUrl;
+    std::string heading;
+    std::string shownFor;
+  };
+  const std::string join = std::string(kHome) + "join/abcdefghij";
+  const Row rows[] = {
+      {"no network", false, kHome, "No network", kHome},
+      {"a network, and the service refuses", true, kHome, "Tidewick cannot reach 127.0.0.1", kHome},
+      {"the join page the program started with", true, join, "Tidewick cannot reach 127.0.0.1", join},
+      {"no address from the view: HOME", false, std::nullopt, "No network", kHome},
+  };
+  for (const auto& [name, networkAtStart, failingUrl, heading, shownFor] : rows) {
+    ControllerOnFakePlatform run;
+    fake::FakePlatform& platform = run.platform;
+    platform.desktop.networkAtStart = networkAtStart;
+    run.makeController("/tmp/snapshot.png");
+    run.controller->applicationDidFinishLaunching();
+    platform.log.clear();
+    run.controller->didFailNavigation({LoadFailureCause::ConnectionRefused, true, failingUrl});
+    EXPECT_EQ(run.countInLog("web.failurePage " + shownFor), 1u) << name;
+    ASSERT_EQ(run.web().failurePages.size(), 1u) << name;
+    EXPECT_NE(run.web().failurePages[0].find("<h1 dir=\"auto\">" + heading + "</h1>"), std::string::npos) << name;
+    EXPECT_EQ(run.web().currentUrl(), shownFor) << name << ": the page's address stays the one that failed";
+    EXPECT_EQ(run.countPrefixInLog("dialog."), 0u) << name;
+    EXPECT_EQ(run.countPrefixInLog("desktop.notify"), 0u) << name;
+    platform.mainQueue.advance(10000);
+    EXPECT_EQ(run.countPrefixInLog("web.snapshot"), 0u) << name << ": the failure page is no page of the service";
+
+    platform.log.clear();
+    SystemDelegate& system = *platform.desktop.systemDelegate;
+    if (networkAtStart) system.networkAvailabilityChanged(false);
+    system.networkAvailabilityChanged(true);
+    EXPECT_EQ(run.countInLog("web.reload"), 1u) << name << ": the network's return loads the page again";
+    run.controller->didFinishNavigation();
+    platform.mainQueue.advance(3000);
+    EXPECT_EQ(run.countPrefixInLog("web.snapshot"), 1u) << name << ": the service's page counts again";
+  }
+}
+
+// The failure page keeps the failed service address as the view's, yet nothing that asks whose page is on top takes
+// it for the service's: no task is typed into it, no device or download is granted, until a load that counts.
+TEST_F(ControllerTest, TheFailurePageIsNoPageOfTheService) {
+  launch();
+  controller->didFailNavigation({LoadFailureCause::ConnectionRefused, true, std::string(kHome) + "call"});
+  EXPECT_EQ(web().currentUrl(), std::string(kHome) + "call");
+  const Task task{"1", "Plan", std::nullopt, std::nullopt, std::nullopt};
+  controller->goTask(task);
+  EXPECT_EQ(countInLog("web.script"), 0u);
+  EXPECT_FALSE(controller->decidePermission(PermissionKind::CameraOrMicrophone));
+  EXPECT_FALSE(controller->decideDownload(std::string(kHome) + "export.csv"));
+
+  controller->didFinishNavigation();
+  controller->goTask(task);
+  EXPECT_EQ(countInLog("web.script"), 1u) << "the service's page loaded in its place";
+  EXPECT_TRUE(controller->decidePermission(PermissionKind::CameraOrMicrophone));
+  EXPECT_TRUE(controller->decideDownload(std::string(kHome) + "export.csv"));
+}
+
 TEST_F(ControllerTest, ACrashedPageComesBackOnceUntilItLoads) {
   launch();
   controller->webContentProcessDidTerminate(WebProcessEnd::Crashed);

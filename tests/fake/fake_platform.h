@@ -51,6 +51,11 @@ class FakeWebView : public WebView {
     cookieQueries.push_back(std::move(answer));
     if (answerCookiesAtOnce) answerCookies();
   }
+  void showFailurePage(const std::string& html, const std::string& failedUrl) override {
+    log.push_back("web.failurePage " + failedUrl);
+    failurePages.push_back(html);
+    pageUrl = failedUrl;
+  }
   void writeSnapshot(const std::string& path) override { log.push_back("web.snapshot " + path); }
   void editingCommand(EditCommand command) override { log.push_back("web.edit " + std::to_string(int(command))); }
 
@@ -66,6 +71,8 @@ class FakeWebView : public WebView {
   bool history = false;
   double zoomLevel = 1.0;
   std::vector<std::string> scripts;
+  /// The HTML of every failure page shown, in order.
+  std::vector<std::string> failurePages;
   std::vector<CookieRecord> cookies;
   bool answerCookiesAtOnce = true;
   std::vector<std::function<void(std::vector<CookieRecord>)>> cookieQueries;

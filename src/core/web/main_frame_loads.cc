@@ -4,6 +4,21 @@
 
 namespace tidewick {
 
+LoadFailureKind failureKind(LoadFailureCause cause) {
+  switch (cause) {
+    case LoadFailureCause::Cancelled: return LoadFailureKind::Cancelled;
+    case LoadFailureCause::NameNotResolved:
+    case LoadFailureCause::ConnectionRefused:
+    case LoadFailureCause::TimedOut:
+    case LoadFailureCause::Unreachable:
+    case LoadFailureCause::ConnectionLost:
+    case LoadFailureCause::ProxyFailed: return LoadFailureKind::Network;
+    case LoadFailureCause::InsecureConnection:
+    case LoadFailureCause::Other: break;
+  }
+  return LoadFailureKind::Other;
+}
+
 void MainFrameLoads::navigationRequested(std::optional<std::string> url) { requestedUrl = std::move(url); }
 
 bool MainFrameLoads::redirectAllowed(const MainFrameJudge& judge) const {
@@ -28,7 +43,7 @@ bool MainFrameLoads::finished() {
 bool MainFrameLoads::failed(const LoadFailure& failure, const MainFrameJudge& judge) {
   loadFailed = true;
   provisionalUrl.reset();
-  if (failure.kind == LoadFailureKind::Cancelled) return false;
+  if (failure.kind() == LoadFailureKind::Cancelled) return false;
   if (failure.beforeResponse && failure.failingUrl && !judge(failure.failingUrl)) return false;
   errorPageComing = true;
   return true;

@@ -18,12 +18,37 @@ enum class LoadFailureKind {
   Other,
 };
 
+/// What stopped a load, as the engine's error names it: enough to tell the user in plain words.
+enum class LoadFailureCause {
+  /// Refused by policy (a link handed elsewhere, a response that became a download) or stopped.
+  Cancelled,
+  /// The host's name could not be resolved.
+  NameNotResolved,
+  ConnectionRefused,
+  TimedOut,
+  /// No route to the host or to its network.
+  Unreachable,
+  /// The connection closed or broke before the page was in.
+  ConnectionLost,
+  /// The proxy could not make the connection.
+  ProxyFailed,
+  /// The secure connection could not be made (a certificate that is not valid, a failed handshake).
+  InsecureConnection,
+  Other,
+};
+
+/// The kind a cause counts as. The network causes are those where the host was not reached, or not to the end of
+/// the page: a reload once the network is back may succeed where it would fail the same way after the others.
+LoadFailureKind failureKind(LoadFailureCause cause);
+
 struct LoadFailure {
-  LoadFailureKind kind = LoadFailureKind::Other;
+  LoadFailureCause cause = LoadFailureCause::Other;
   /// The load failed before any response arrived (while it started or was being redirected).
   bool beforeResponse = false;
   /// The address that failed, as the view reports it.
   std::optional<std::string> failingUrl;
+
+  LoadFailureKind kind() const { return failureKind(cause); }
 };
 
 /// Answers whether an address may be shown in the main frame (the navigation rule, which may hand the address to
@@ -51,10 +76,10 @@ class MainFrameLoads {
   /// True when the finished load counts: neither it nor the page before it (the error page's own load) failed.
   bool finished();
 
-  /// True when the view should show its error page; false keeps the page that was there. A cancelled load keeps
-  /// it; a load that failed before any response is judged by its address, so another site's address still goes
-  /// to the browser and the page stays; every other failure shows the error page, so the user sees why and can
-  /// reload.
+  /// True when the view should show an error page (the program's failure page); false keeps the page that was there. A
+  /// cancelled load keeps it; a load that failed before any response is judged by its address, so another site's
+  /// address still goes to the browser and the page stays; every other failure shows the error page, so the user sees
+  /// why and can reload.
   bool failed(const LoadFailure& failure, const MainFrameJudge& judge);
 
  private:

@@ -32,6 +32,8 @@ class NetworkRecovery {
   /// The network monitor's availability, once at start and then at every change. Only a change from unavailable
   /// to available acts; the first report only says where things stand.
   RecoveryAction networkAvailable(bool available);
+  /// What the network monitor said last; nothing before its first report.
+  std::optional<bool> lastNetworkReport() const { return networkUp; }
 
  private:
   RecoveryAction catchUp();

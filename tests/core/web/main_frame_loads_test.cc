@@ -17,7 +17,7 @@ constexpr const char* kBounce = "https://other.example/back-to-app";
 struct Step {
   enum Kind { Request, RedirectAction, Start, Redirected, Commit, Finish, Fail } kind;
   std::optional<std::string> url = std::nullopt;
-  LoadFailureKind failure = LoadFailureKind::Other;
+  LoadFailureCause failure = LoadFailureCause::Other;
   bool beforeResponse = false;
 };
 
@@ -27,11 +27,11 @@ Step start() { return {Step::Start}; }
 Step redirected(const char* url) { return {Step::Redirected, url}; }
 Step commit() { return {Step::Commit}; }
 Step finish() { return {Step::Finish}; }
-Step failBeforeResponse(const char* url, LoadFailureKind kind = LoadFailureKind::Other) {
-  return {Step::Fail, url, kind, true};
+Step failBeforeResponse(const char* url, LoadFailureCause cause = LoadFailureCause::Other) {
+  return {Step::Fail, url, cause, true};
 }
-Step failAfterResponse(const char* url, LoadFailureKind kind = LoadFailureKind::Other) {
-  return {Step::Fail, url, kind, false};
+Step failAfterResponse(const char* url, LoadFailureCause cause = LoadFailureCause::Other) {
+  return {Step::Fail, url, cause, false};
 }
 
 // Feeds the steps and writes down every decision: what was judged and with what answer, whether a redirect is
@@ -76,11 +76,11 @@ TEST(MainFrameLoadsTest, DecidesAlongEachSequenceOfEvents) {
       {"redirect to another host: the service answered, so it is followed; the other site's page is refused at "
        "its response (a cancel)",
        {request(kHome), start(), redirectAction(), redirected(kOther),
-        failAfterResponse(kOther, LoadFailureKind::Cancelled), finish()},
+        failAfterResponse(kOther, LoadFailureCause::Cancelled), finish()},
        {judgeHome, "redirect followed", "page kept", "finished: ignored"}},
       {"redirect back to the service: judged by the other site that answered with it",
        {request(kHome), start(), redirectAction(), redirected(kBounce), redirectAction(),
-        failBeforeResponse(kBounce, LoadFailureKind::Cancelled), finish()},
+        failBeforeResponse(kBounce, LoadFailureCause::Cancelled), finish()},
        {judgeHome, "redirect followed", std::string("judge ") + kBounce + ": refused", "redirect stopped", "page kept",
         "finished: ignored"}},
       {"redirect after the load was answered: nothing waits, nothing is judged",
@@ -93,10 +93,10 @@ TEST(MainFrameLoadsTest, DecidesAlongEachSequenceOfEvents) {
        {request(kHome), start(), failBeforeResponse(kHome), finish(), start(), commit(), finish()},
        {judgeHome, "error page", "finished: ignored", "finished: ignored"}},
       {"failure with no address before a response: the error page",
-       {request(kHome), start(), {Step::Fail, std::nullopt, LoadFailureKind::Other, true}, finish()},
+       {request(kHome), start(), {Step::Fail, std::nullopt, LoadFailureCause::Other, true}, finish()},
        {"error page", "finished: ignored"}},
       {"policy cancel: nothing judged, the page stays, the next load counts",
-       {request(kHome), start(), failBeforeResponse(kHome, LoadFailureKind::Cancelled), finish(), request(kHome),
+       {request(kHome), start(), failBeforeResponse(kHome, LoadFailureCause::Cancelled), finish(), request(kHome),
         start(), commit(), finish()},
        {"page kept", "finished: ignored", "finished: counts"}},
       {"error page after a response: not judged, its load ignored, the reload counts",
