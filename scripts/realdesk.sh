@@ -37,6 +37,8 @@ for file in "${scenarios[@]}"; do
   desktop=$(sed -n 's/^desktop: *\([a-z0-9-]*\).*/\1/p' "$file" | head -n 1)
   [[ -n $desktop ]] || { echo "realdesk: $file names no desktop" >&2; failed+=("$name"); continue; }
   out=${XDG_CACHE_HOME:-$HOME/.cache}/tidewick-desktops/realdesk/$name
+  # A folder given with --out is not emptied by real-desktop, and what a run left there is handed back to us.
+  rm -rf "$out"
   echo "== $name on $desktop (pictures and logs: $out)"
   if "$real_desktop" "$desktop" --out "$out" -- python3 "$file"; then
     echo "== $name: passed"

@@ -175,7 +175,7 @@ void PortalHotKey::bind() {
   if (!bus) return report(HotKeyOutcome::NotBound);
   // Portals from 1.19 on may refuse a session to a program they cannot tell the application of; one that offers the
   // host registry is told first. Its absence, or a refusal, leaves the session to go ahead as before.
-  if (!registeredId().empty()) return createSession();
+  if (!registeredId().empty()) return forgetOldKey();
   g_dbus_connection_call(bus.get(), kPortalName, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
                          g_variant_new("(ss)", kRegistryInterface, "version"), G_VARIANT_TYPE("(v)"),
                          G_DBUS_CALL_FLAGS_NONE, -1, cancellable.get(), onRegistryVersion, this);
@@ -188,7 +188,7 @@ void PortalHotKey::onRegistryVersion(GObject* source, GAsyncResult* result, gpoi
   auto* self = static_cast<PortalHotKey*>(data);
   GApplication* application = g_application_get_default();
   const char* id = application ? g_application_get_application_id(application) : nullptr;
-  if (!reply || !id) return self->createSession();
+  if (!reply || !id) return self->forgetOldKey();
   GVariantBuilder options;
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
   g_dbus_connection_call(self->bus.get(), kPortalName, kPortalPath, kRegistryInterface, "Register",
@@ -203,6 +203,34 @@ void PortalHotKey::onRegistered(GObject* source, GAsyncResult* result, gpointer 
   auto* self = static_cast<PortalHotKey*>(data);
   GApplication* application = g_application_get_default();
   if (reply && application) registeredId() = g_application_get_application_id(application);
+  self->forgetOldKey();
+}
+
+std::string PortalHotKey::desktopComponent() {
+  // KDE's portal names the component after the application, or after the session's token for a program it cannot
+  // identify.
+  return registeredId().empty() ? std::string(kPortalSessionToken) : registeredId();
+}
+
+void PortalHotKey::forgetOldKey() {
+  if (!keyChanged) return createSession();
+  // The old session has been closed by now (its Close went out first, on the same connection), so the portal no
+  // longer holds the shortcut. Never started for the asking: elsewhere there is no such service.
+  const std::string component = desktopComponent();
+  const std::string id(kPortalShortcutId);
+  g_dbus_connection_call(bus.get(), kGlobalAccelName, "/kglobalaccel", "org.kde.KGlobalAccel", "unregister",
+                         g_variant_new("(ss)", component.c_str(), id.c_str()), G_VARIANT_TYPE("(b)"),
+                         G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, cancellable.get(), onOldKeyForgotten, this);
+}
+
+void PortalHotKey::onOldKeyForgotten(GObject* source, GAsyncResult* result, gpointer data) {
+  bool cancelled = false;
+  const VariantPtr reply = finishCall(source, result, cancelled);
+  if (cancelled) return;  // `data` is gone
+  auto* self = static_cast<PortalHotKey*>(data);
+  gboolean forgotten = FALSE;
+  if (reply) g_variant_get(reply.get(), "(b)", &forgotten);
+  self->oldKeyForgotten = forgotten;
   self->createSession();
 }
 
@@ -299,7 +327,7 @@ void PortalHotKey::onSessionCreated(guint32 code, GVariant* results) {
 
 void PortalHotKey::onShortcutsListed(guint32 code, GVariant* results) {
   const bool listed = code == 0 && listsOurShortcut(results);
-  if (!portalNeedsBinding(listed, keyChanged)) return askDesktopKeys();
+  if (!portalNeedsBinding(listed, keyChanged, oldKeyForgotten)) return askDesktopKeys();
   const std::string token = portalToken(nextToken());
   GVariantBuilder options;
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
@@ -319,11 +347,8 @@ void PortalHotKey::onShortcutsBound(guint32 code, GVariant* results) {
 }
 
 void PortalHotKey::askDesktopKeys() {
-  // KDE's portal names the component after the application, or after the session's token for a program it cannot
-  // identify. Never started for the asking: on another desktop there is no such service, and the portal's word
-  // stands.
-  const std::string component = registeredId().empty() ? std::string(kPortalSessionToken) : registeredId();
-  const std::optional<std::string> path = kglobalaccelComponentPath(component);
+  // Never started for the asking: on another desktop there is no such service, and the portal's word stands.
+  const std::optional<std::string> path = kglobalaccelComponentPath(desktopComponent());
   if (!path) return report(portalOutcome(true, std::nullopt));
   g_dbus_connection_call(bus.get(), kGlobalAccelName, path->c_str(), kGlobalAccelComponent, "allShortcutInfos", nullptr,
                          G_VARIANT_TYPE("(a(ssssssaiai))"), G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, cancellable.get(),

@@ -44,6 +44,8 @@ class PortalHotKey {
   // Request object whose path follows from the token; the subscription is made before the call so that no answer is
   // missed.
   bool call(const char* method, GVariant* parameters, const std::string& token, ResponseHandler handler);
+  // A changed key: kglobalaccel keeps a component's key over the new trigger, so the old one is dropped first.
+  void forgetOldKey();
   void createSession();
   void onSessionCreated(guint32 code, GVariant* results);
   void onShortcutsListed(guint32 code, GVariant* results);
@@ -57,6 +59,9 @@ class PortalHotKey {
   static void onRegistryVersion(GObject* source, GAsyncResult* result, gpointer self);
   static void onRegistered(GObject* source, GAsyncResult* result, gpointer self);
   static void onDesktopKeys(GObject* source, GAsyncResult* result, gpointer self);
+  static void onOldKeyForgotten(GObject* source, GAsyncResult* result, gpointer self);
+  // The kglobalaccel component KDE's portal puts the shortcut in.
+  static std::string desktopComponent();
   static void onResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
                          gpointer self);
   static void onActivated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
@@ -69,6 +74,7 @@ class PortalHotKey {
   DisplayKind display;
   std::string trigger;
   bool keyChanged;
+  bool oldKeyForgotten = false;
   std::function<void(Activation)> pressed;
   std::function<void(HotKeyOutcome)> bound;
   bool reported = false;

@@ -19,7 +19,9 @@ HotKeySource hotKeySource(DisplayKind display, bool waylandSession, bool x11Grab
   return canGrab ? HotKeySource::X11Grab : HotKeySource::None;
 }
 
-bool portalNeedsBinding(bool sessionListsShortcut, bool keyChanged) { return !sessionListsShortcut || keyChanged; }
+bool portalNeedsBinding(bool sessionListsShortcut, bool keyChanged, bool oldKeyForgotten) {
+  return !sessionListsShortcut || (keyChanged && !oldKeyForgotten);
+}
 
 HotKeyOutcome portalOutcome(bool listed, const std::optional<std::vector<int>>& desktopKeys) {
   if (!listed) return HotKeyOutcome::NotBound;

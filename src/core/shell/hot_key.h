@@ -50,8 +50,9 @@ std::optional<std::string> portalRequestPath(std::string_view uniqueName, std::s
 
 /// Whether the shortcut is given to the portal's BindShortcuts, which may show the desktop's dialog (KDE Plasma 5.27
 /// shows its Shortcuts settings at every call): only where the session does not list it yet, or the user changed the
-/// key while the program ran.
-bool portalNeedsBinding(bool sessionListsShortcut, bool keyChanged);
+/// key while the program ran and the desktop's shortcut service did not forget the old one (`oldKeyForgotten`: KDE's
+/// kglobalaccel, which keeps a component's key over a new trigger, dropped it, so the session took the new one).
+bool portalNeedsBinding(bool sessionListsShortcut, bool keyChanged, bool oldKeyForgotten);
 
 /// How asking the portal ended. `listed`: the session lists the shortcut. `desktopKeys`: the keys the desktop's own
 /// shortcut service gives it (KDE's kglobalaccel, 0 for a slot without a key), nothing where none can say. A key the

@@ -73,16 +73,19 @@ TEST(PortalBindingTest, BindsOnlyWhatTheSessionLacksOrAChangedKey) {
     const char* name;
     bool listed;
     bool keyChanged;
+    bool forgotten;
     bool bind;
   };
   const Row rows[] = {
-      {"start, the session has it (KDE took it from CreateSession)", true, false, false},
-      {"start, the session lacks it", false, false, true},
-      {"key changed, the session keeps the old one", true, true, true},
-      {"key changed, the session lacks it", false, true, true},
+      {"start, the session has it (KDE took it from CreateSession)", true, false, false, false},
+      {"start, the session lacks it", false, false, false, true},
+      {"key changed, the session keeps the old one", true, true, false, true},
+      {"key changed, kglobalaccel forgot the old one: the session has the new", true, true, true, false},
+      {"key changed, the session lacks it", false, true, false, true},
+      {"key changed, forgotten, and still not listed", false, true, true, true},
   };
-  for (const auto& [name, listed, keyChanged, bind] : rows) {
-    EXPECT_EQ(portalNeedsBinding(listed, keyChanged), bind) << name;
+  for (const auto& [name, listed, keyChanged, forgotten, bind] : rows) {
+    EXPECT_EQ(portalNeedsBinding(listed, keyChanged, forgotten), bind) << name;
   }
 }
 
