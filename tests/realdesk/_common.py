@@ -164,6 +164,18 @@ def component_infos(component):
     return [(i[0], i[1], list(i[6]), list(i[7])) for i in infos]
 
 
+def invoke_shortcut(component, shortcut):
+    """kglobalaccel's invokeShortcut, as Plasma runs a shortcut; False where the component is not there."""
+    path = "/component/" + "".join(c if c.isascii() and c.isalnum() else "_" for c in component)
+    try:
+        call("org.kde.kglobalaccel", path, "org.kde.kglobalaccel.Component", "invokeShortcut",
+             GLib.Variant("(s)", (shortcut,)))
+        return True
+    except GLib.Error as error:
+        print(f"invokeShortcut {component}/{shortcut}: {error.message}", flush=True)
+        return False
+
+
 def screenshot(name):
     path = os.path.join(OUT, name)
     subprocess.run(["desktop-screenshot", path], capture_output=True)

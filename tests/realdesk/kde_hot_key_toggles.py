@@ -9,9 +9,7 @@ it again; no Shortcuts settings window opens on the way, and no notice says the 
 import subprocess
 import time
 
-from gi.repository import GLib
-
-from _common import (Notifications, Tidewick, call, check, component_infos, finish, gsettings, screenshot,
+from _common import (Notifications, Tidewick, check, component_infos, finish, gsettings, invoke_shortcut, screenshot,
                      settings_windows, wait_for, window_showing)
 
 gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Control><Alt>k")
@@ -25,8 +23,7 @@ check(bool(ours) and any(ours[0][2]), f"toggle-window has an active key: {ours}"
 time.sleep(4)  # a settings window would be up by now
 check(not settings_windows(), f"no settings window: {settings_windows()}")
 
-call("org.kde.kglobalaccel", "/component/Tidewick", "org.kde.kglobalaccel.Component", "invokeShortcut",
-     GLib.Variant("(s)", ("toggle-window",)))
+check(invoke_shortcut("Tidewick", "toggle-window"), "kglobalaccel runs Tidewick's shortcut")
 check(wait_for("the window to hide", lambda: not window_showing(), timeout=10), "invokeShortcut hides the window")
 subprocess.run(["desktop-input", "chord", "ctrl+alt+k"], check=True)
 check(wait_for("the window to show", window_showing, timeout=10), "Ctrl+Alt+K shows it again")

@@ -10,15 +10,12 @@ window, and still no settings window may open."""
 import subprocess
 import time
 
-from gi.repository import GLib
-
-from _common import (Tidewick, call, check, component_infos, finish, gsettings, screenshot, settings_windows,
-                     wait_for, window_showing)
+from _common import (Tidewick, check, component_infos, finish, gsettings, invoke_shortcut, screenshot,
+                     settings_windows, wait_for, window_showing)
 
 
 def invoke():
-    call("org.kde.kglobalaccel", "/component/Tidewick", "org.kde.kglobalaccel.Component", "invokeShortcut",
-         GLib.Variant("(s)", ("toggle-window",)))
+    check(invoke_shortcut("Tidewick", "toggle-window"), "kglobalaccel runs Tidewick's shortcut")
 
 
 gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Control><Alt>k")
