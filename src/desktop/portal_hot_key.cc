@@ -1,6 +1,7 @@
 #include "desktop/portal_hot_key.h"
 
 #include <memory>
+#include <vector>
 
 #include "handles/glib_handle.h"
 
@@ -13,6 +14,16 @@ constexpr char kShortcutsInterface[] = "org.freedesktop.portal.GlobalShortcuts";
 constexpr char kRequestInterface[] = "org.freedesktop.portal.Request";
 
 constexpr char kSessionInterface[] = "org.freedesktop.portal.Session";
+constexpr char kRegistryInterface[] = "org.freedesktop.host.portal.Registry";
+constexpr char kGlobalAccelName[] = "org.kde.kglobalaccel";
+constexpr char kGlobalAccelComponent[] = "org.kde.kglobalaccel.Component";
+
+// The application id the portal knows the program by once it registered; empty while it has not. The registration
+// holds for the bus connection, which every hot key of the process shares.
+std::string& registeredId() {
+  static std::string id;
+  return id;
+}
 
 // Handle tokens are unique within the process: a key chosen anew binds in a new session, and must not meet the
 // paths of the one before.
@@ -61,12 +72,59 @@ std::string sessionHandle(GVariant* results) {
   return g_variant_is_object_path(handle.c_str()) ? handle : "";
 }
 
+// Whether a Response's results list the shortcut of ours.
+bool listsOurShortcut(GVariant* results) {
+  const VariantPtr listed{g_variant_lookup_value(results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"))};
+  if (!listed) return false;
+  const gsize count = g_variant_n_children(listed.get());
+  for (gsize i = 0; i < count; ++i) {
+    const gchar* id = nullptr;
+    g_variant_get_child(listed.get(), i, "(&s@a{sv})", &id, nullptr);
+    if (kPortalShortcutId == id) return true;
+  }
+  return false;
+}
+
+// The keys kglobalaccel gives our shortcut in a component's `allShortcutInfos` answer; nothing where it lists none
+// of that name. Each info is (name, friendly name, component, component's friendly name, context, its friendly name,
+// active keys, default keys).
+std::optional<std::vector<int>> activeKeys(GVariant* reply) {
+  if (!g_variant_is_of_type(reply, G_VARIANT_TYPE("(a(ssssssaiai))"))) return std::nullopt;
+  const VariantPtr infos{g_variant_get_child_value(reply, 0)};
+  const gsize count = g_variant_n_children(infos.get());
+  for (gsize i = 0; i < count; ++i) {
+    const VariantPtr info{g_variant_get_child_value(infos.get(), i)};
+    const VariantPtr name{g_variant_get_child_value(info.get(), 0)};
+    if (kPortalShortcutId != g_variant_get_string(name.get(), nullptr)) continue;
+    const VariantPtr keys{g_variant_get_child_value(info.get(), 6)};
+    gsize length = 0;
+    const auto* values = static_cast<const gint32*>(g_variant_get_fixed_array(keys.get(), &length, sizeof(gint32)));
+    return std::vector<int>(values, values + length);
+  }
+  return std::nullopt;
+}
+
+// The shortcut as the portal takes it, in CreateSession's options and in BindShortcuts.
+GVariant* shortcutList(const std::string& trigger) {
+  const std::string id(kPortalShortcutId);
+  const std::string description = portalShortcutDescription();
+  GVariantBuilder shortcut;
+  g_variant_builder_init(&shortcut, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&shortcut, "{sv}", "description", g_variant_new_string(description.c_str()));
+  g_variant_builder_add(&shortcut, "{sv}", "preferred_trigger", g_variant_new_string(trigger.c_str()));
+  GVariantBuilder shortcuts;
+  g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
+  g_variant_builder_add(&shortcuts, "(sa{sv})", id.c_str(), &shortcut);
+  return g_variant_builder_end(&shortcuts);
+}
+
 }  // namespace
 
-PortalHotKey::PortalHotKey(DisplayKind display, std::string trigger, std::function<void(Activation)> pressed,
-                           std::function<void(bool)> bound)
+PortalHotKey::PortalHotKey(DisplayKind display, std::string trigger, bool keyChanged,
+                           std::function<void(Activation)> pressed, std::function<void(HotKeyOutcome)> bound)
     : display(display),
       trigger(std::move(trigger)),
+      keyChanged(keyChanged),
       pressed(std::move(pressed)),
       bound(std::move(bound)),
       bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)),
@@ -96,10 +154,10 @@ void PortalHotKey::probe(std::function<void(std::optional<unsigned>)> answered) 
                          }});
 }
 
-void PortalHotKey::report(bool had) {
+void PortalHotKey::report(HotKeyOutcome outcome) {
   if (reported) return;
   reported = true;
-  bound(had);
+  bound(outcome);
 }
 
 bool PortalHotKey::configure() {
@@ -114,14 +172,79 @@ bool PortalHotKey::configure() {
 }
 
 void PortalHotKey::bind() {
-  if (!bus) return report(false);
+  if (!bus) return report(HotKeyOutcome::NotBound);
+  // Portals from 1.19 on may refuse a session to a program they cannot tell the application of; one that offers the
+  // host registry is told first. Its absence, or a refusal, leaves the session to go ahead as before.
+  if (!registeredId().empty()) return forgetOldKey();
+  g_dbus_connection_call(bus.get(), kPortalName, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
+                         g_variant_new("(ss)", kRegistryInterface, "version"), G_VARIANT_TYPE("(v)"),
+                         G_DBUS_CALL_FLAGS_NONE, -1, cancellable.get(), onRegistryVersion, this);
+}
+
+void PortalHotKey::onRegistryVersion(GObject* source, GAsyncResult* result, gpointer data) {
+  bool cancelled = false;
+  const VariantPtr reply = finishCall(source, result, cancelled);
+  if (cancelled) return;  // `data` is gone
+  auto* self = static_cast<PortalHotKey*>(data);
+  GApplication* application = g_application_get_default();
+  const char* id = application ? g_application_get_application_id(application) : nullptr;
+  if (!reply || !id) return self->forgetOldKey();
+  GVariantBuilder options;
+  g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+  g_dbus_connection_call(self->bus.get(), kPortalName, kPortalPath, kRegistryInterface, "Register",
+                         g_variant_new("(sa{sv})", id, &options), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+                         self->cancellable.get(), onRegistered, self);
+}
+
+void PortalHotKey::onRegistered(GObject* source, GAsyncResult* result, gpointer data) {
+  bool cancelled = false;
+  const VariantPtr reply = finishCall(source, result, cancelled);
+  if (cancelled) return;  // `data` is gone
+  auto* self = static_cast<PortalHotKey*>(data);
+  GApplication* application = g_application_get_default();
+  if (reply && application) registeredId() = g_application_get_application_id(application);
+  self->forgetOldKey();
+}
+
+std::string PortalHotKey::desktopComponent() {
+  // KDE's portal names the component after the application, or after the session's token for a program it cannot
+  // identify.
+  return registeredId().empty() ? std::string(kPortalSessionToken) : registeredId();
+}
+
+void PortalHotKey::forgetOldKey() {
+  if (!keyChanged) return createSession();
+  // The old session has been closed by now (its Close went out first, on the same connection), so the portal no
+  // longer holds the shortcut. Never started for the asking: elsewhere there is no such service.
+  const std::string component = desktopComponent();
+  const std::string id(kPortalShortcutId);
+  g_dbus_connection_call(bus.get(), kGlobalAccelName, "/kglobalaccel", "org.kde.KGlobalAccel", "unregister",
+                         g_variant_new("(ss)", component.c_str(), id.c_str()), G_VARIANT_TYPE("(b)"),
+                         G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, cancellable.get(), onOldKeyForgotten, this);
+}
+
+void PortalHotKey::onOldKeyForgotten(GObject* source, GAsyncResult* result, gpointer data) {
+  bool cancelled = false;
+  const VariantPtr reply = finishCall(source, result, cancelled);
+  if (cancelled) return;  // `data` is gone
+  auto* self = static_cast<PortalHotKey*>(data);
+  gboolean forgotten = FALSE;
+  if (reply) g_variant_get(reply.get(), "(b)", &forgotten);
+  self->oldKeyForgotten = forgotten;
+  self->createSession();
+}
+
+void PortalHotKey::createSession() {
   const std::string token = portalToken(nextToken());
   GVariantBuilder options;
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
-  g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(token.c_str()));
+  const std::string sessionToken(kPortalSessionToken);
+  g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(sessionToken.c_str()));
+  // KDE Plasma's portal (5.27) takes the shortcuts only from here, and ignores those given to BindShortcuts.
+  g_variant_builder_add(&options, "{sv}", "shortcuts", shortcutList(trigger));
   if (!call("CreateSession", g_variant_new("(a{sv})", &options), token, &PortalHotKey::onSessionCreated)) {
-    report(false);
+    report(HotKeyOutcome::NotBound);
   }
 }
 
@@ -149,7 +272,7 @@ void PortalHotKey::onCallReturned(GObject* source, GAsyncResult* result, gpointe
     // Refused outright: no Response will come.
     if (self->responseSubscription) g_dbus_connection_signal_unsubscribe(self->bus.get(), self->responseSubscription);
     self->responseSubscription = 0;
-    self->report(false);
+    self->report(HotKeyOutcome::NotBound);
     return;
   }
   const gchar* handle = nullptr;
@@ -181,40 +304,63 @@ void PortalHotKey::onResponse(GDBusConnection*, const gchar*, const gchar*, cons
 
 void PortalHotKey::onSessionCreated(guint32 code, GVariant* results) {
   // 0 is success; 1 the user cancelled, 2 anything else.
-  if (code != 0) return report(false);
+  if (code != 0) return report(HotKeyOutcome::NotBound);
   session = sessionHandle(results);
-  if (session.empty()) return report(false);
+  if (session.empty()) return report(HotKeyOutcome::NotBound);
   activatedSubscription =
       g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kShortcutsInterface, "Activated", kPortalPath, nullptr,
                                          G_DBUS_SIGNAL_FLAGS_NONE, onActivated, this, nullptr);
   deactivatedSubscription =
       g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kShortcutsInterface, "Deactivated", kPortalPath,
                                          nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onDeactivated, this, nullptr);
+  // What the session has already (from CreateSession, or kept from an earlier start) is not bound again: binding may
+  // show the desktop's dialog.
   const std::string token = portalToken(nextToken());
-  const std::string id(kPortalShortcutId);
-  const std::string description = portalShortcutDescription();
-  GVariantBuilder shortcut;
-  g_variant_builder_init(&shortcut, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&shortcut, "{sv}", "description", g_variant_new_string(description.c_str()));
-  g_variant_builder_add(&shortcut, "{sv}", "preferred_trigger", g_variant_new_string(trigger.c_str()));
-  GVariantBuilder shortcuts;
-  g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
-  g_variant_builder_add(&shortcuts, "(sa{sv})", id.c_str(), &shortcut);
+  GVariantBuilder options;
+  g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
+  if (!call("ListShortcuts", g_variant_new("(oa{sv})", session.c_str(), &options), token,
+            &PortalHotKey::onShortcutsListed)) {
+    report(HotKeyOutcome::NotBound);
+  }
+}
+
+void PortalHotKey::onShortcutsListed(guint32 code, GVariant* results) {
+  const bool listed = code == 0 && listsOurShortcut(results);
+  if (!portalNeedsBinding(listed, keyChanged, oldKeyForgotten)) return askDesktopKeys();
+  const std::string token = portalToken(nextToken());
   GVariantBuilder options;
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
   // No parent window: the program's window may well be hidden when the desktop asks the user.
   // Whatever the user then chooses, activations arrive as Activated signals of the session.
-  if (!call("BindShortcuts", g_variant_new("(oa(sa{sv})sa{sv})", session.c_str(), &shortcuts, "", &options), token,
-            &PortalHotKey::onShortcutsBound)) {
-    report(false);
+  if (!call("BindShortcuts", g_variant_new("(o@a(sa{sv})sa{sv})", session.c_str(), shortcutList(trigger), "", &options),
+            token, &PortalHotKey::onShortcutsBound)) {
+    report(HotKeyOutcome::NotBound);
   }
 }
 
 void PortalHotKey::onShortcutsBound(guint32 code, GVariant* results) {
   // The shortcuts the desktop bound come back; a desktop that bound none of them leaves no hot key.
-  const VariantPtr listed{g_variant_lookup_value(results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"))};
-  report(code == 0 && listed && g_variant_n_children(listed.get()) > 0);
+  if (code != 0 || !listsOurShortcut(results)) return report(HotKeyOutcome::NotBound);
+  askDesktopKeys();
+}
+
+void PortalHotKey::askDesktopKeys() {
+  // Never started for the asking: on another desktop there is no such service, and the portal's word stands.
+  const std::optional<std::string> path = kglobalaccelComponentPath(desktopComponent());
+  if (!path) return report(portalOutcome(true, std::nullopt));
+  g_dbus_connection_call(bus.get(), kGlobalAccelName, path->c_str(), kGlobalAccelComponent, "allShortcutInfos", nullptr,
+                         G_VARIANT_TYPE("(a(ssssssaiai))"), G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, cancellable.get(),
+                         onDesktopKeys, this);
+}
+
+void PortalHotKey::onDesktopKeys(GObject* source, GAsyncResult* result, gpointer data) {
+  bool cancelled = false;
+  const VariantPtr reply = finishCall(source, result, cancelled);
+  if (cancelled) return;  // `data` is gone
+  auto* self = static_cast<PortalHotKey*>(data);
+  self->report(portalOutcome(true, reply ? activeKeys(reply.get()) : std::nullopt));
 }
 
 bool PortalHotKey::isOurShortcut(GVariant* parameters) const {

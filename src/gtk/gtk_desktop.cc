@@ -168,7 +168,9 @@ std::unique_ptr<LauncherEntry> GtkDesktop::exportLauncherEntry(const LauncherCou
 std::unique_ptr<HotKey> GtkDesktop::registerHotKey(const std::string& accelerator,
                                                    std::function<void(Activation)> pressed,
                                                    std::function<void(HotKeyOutcome)> outcome) {
-  return makeHotKeyRegistration(accelerator, std::move(pressed), std::move(outcome), grabFocus);
+  const bool keyChanged = hotKeyAskedBefore;
+  hotKeyAskedBefore = true;
+  return makeHotKeyRegistration(accelerator, keyChanged, std::move(pressed), std::move(outcome), grabFocus);
 }
 
 std::string GtkDesktop::desktopName() {

@@ -58,6 +58,8 @@ class GtkDesktop : public Desktop {
   std::unique_ptr<desktop::ApplicationNotifications> applicationNotifications;
   // Told by the window and the X11 key grab; asked by the window.
   KeyGrabFocus grabFocus;
+  // The controller asks for a key again only when the user changed it.
+  bool hotKeyAskedBefore = false;
 };
 
 }  // namespace tidewick::gtk

@@ -32,15 +32,19 @@ void dropFailedBinding(const gchar* domain, GLogLevelFlags level, const gchar* m
 // with the registration.
 class HotKeyRegistration : public HotKey {
  public:
-  HotKeyRegistration(std::string accelerator, std::function<void(Activation)> pressed,
+  HotKeyRegistration(std::string accelerator, bool keyChanged, std::function<void(Activation)> pressed,
                      std::function<void(HotKeyOutcome)> outcome, KeyGrabFocus& grabFocus)
       : accelerator(std::move(accelerator)),
         pressed(std::move(pressed)),
         outcome(std::move(outcome)),
         grabFocus(grabFocus) {
     const DisplayKind display = displayKind(gdk_display_get_default());
+    const char* waylandDisplay = g_getenv("WAYLAND_DISPLAY");
+    const char* sessionType = g_getenv("XDG_SESSION_TYPE");
+    const bool waylandSession = isWaylandSession(waylandDisplay ? waylandDisplay : "", sessionType ? sessionType : "");
     bool grabFailed = false;
-    if (hotKeySource(display, false, std::nullopt) == HotKeySource::X11Grab) {
+    if (!asksPortalFirst(display, waylandSession) &&
+        hotKeySource(display, waylandSession, false, std::nullopt) == HotKeySource::X11Grab) {
       grabbed = grab();
       if (grabbed) {
         this->outcome(HotKeyOutcome::Had);
@@ -49,12 +53,16 @@ class HotKeyRegistration : public HotKey {
       grabFailed = true;  // another program holds the key
     }
     const std::optional<KeyCombination> key = readAccelerator(this->accelerator);
-    portal = std::make_unique<desktop::PortalHotKey>(
-        display, key ? portalTrigger(*key) : "", this->pressed,
-        [this](bool had) { this->outcome(had ? HotKeyOutcome::Had : HotKeyOutcome::NotBound); });
-    portal->probe([this, display, grabFailed](std::optional<unsigned> version) {
-      if (hotKeySource(display, grabFailed, version) == HotKeySource::Portal) {
+    portal = std::make_unique<desktop::PortalHotKey>(display, key ? portalTrigger(*key) : "", keyChanged, this->pressed,
+                                                     this->outcome);
+    portal->probe([this, display, waylandSession, grabFailed](std::optional<unsigned> version) {
+      // (X11's None macro keeps the third source from being named here.)
+      const HotKeySource source = hotKeySource(display, waylandSession, grabFailed, version);
+      if (source == HotKeySource::Portal) {
         portal->bind();
+      } else if (source == HotKeySource::X11Grab) {
+        grabbed = grab();
+        this->outcome(grabbed ? HotKeyOutcome::Had : HotKeyOutcome::Taken);
       } else {
         this->outcome(display == DisplayKind::X11 ? HotKeyOutcome::Taken : HotKeyOutcome::NoPortal);
       }
@@ -115,9 +123,11 @@ class HotKeyRegistration : public HotKey {
 
 }  // namespace
 
-std::unique_ptr<HotKey> makeHotKeyRegistration(const std::string& accelerator, std::function<void(Activation)> pressed,
+std::unique_ptr<HotKey> makeHotKeyRegistration(const std::string& accelerator, bool keyChanged,
+                                               std::function<void(Activation)> pressed,
                                                std::function<void(HotKeyOutcome)> outcome, KeyGrabFocus& grabFocus) {
-  return std::make_unique<HotKeyRegistration>(accelerator, std::move(pressed), std::move(outcome), grabFocus);
+  return std::make_unique<HotKeyRegistration>(accelerator, keyChanged, std::move(pressed), std::move(outcome),
+                                              grabFocus);
 }
 
 }  // namespace tidewick::gtk

@@ -10,7 +10,7 @@ from pathlib import Path
 from harness import Session, check, run, settle, wait_for
 from harness.bus import owner_pid
 from harness.mock_bus import NOTIFICATIONS, notification_server
-from harness.portal import Portal
+from harness.portal import KGlobalAccel, Portal, key_code
 from harness.sni_watcher import Watcher
 from harness.tray import choose, entry_labelled, signed_in, tray_item
 
@@ -250,6 +250,105 @@ def wayland_portal_binds_the_new_key_again(_watcher):
         check(not notices(server), f"notices {notices(server)}")
 
 
+def visibility(session):
+    """The page's visibility reports, oldest first ("visible", "hidden")."""
+    return [note[len("visibility:"):] for note in session.notes("visibility:")]
+
+
+def wait_visibility(session, state, count):
+    seen = wait_for(f"the page to report {state}", lambda: len(visibility(session)) >= count and visibility(session))
+    check(seen[count - 1] == state, f"visibility reports {seen}, expected {state} as number {count}")
+
+
+def program_calls(portal, session, method):
+    return [options for called, sender, options in portal.call_log()
+            if called == method and owner_pid(sender) == session.app.pid]
+
+
+def kde_portal_takes_the_key_from_the_session_and_opens_no_dialog(_watcher):
+    """KDE Plasma 5.27's portal binds only what CreateSession carries and opens its settings at every BindShortcuts:
+    a start binds nothing, a second start neither; only a key changed while the program runs may be bound."""
+    with KGlobalAccel() as accel, Portal(kde=True, kglobalaccel=accel, registry=True) as portal, \
+            notification_server() as server, Session(display="wayland", home_query="e2e=visibility") as session:
+        [(path, shortcut_id, props)] = wait_for("the binding", lambda: program_bindings(portal, session), timeout=30)
+        check(props.get("preferred_trigger") == "ALT+space", f"bound {props!r}")
+        # The application registered first, so the desktop keeps the key under its id.
+        registered = [(method, options) for method, sender, options in portal.call_log()
+                      if method in ("Register", "CreateSession") and owner_pid(sender) == session.app.pid]
+        check([method for method, _ in registered] == ["Register", "CreateSession"]
+              and registered[0][1].get("app_id") == "app.tidewick.Tidewick", f"calls {registered}")
+        wait_for("the shortcuts to be listed", lambda: program_calls(portal, session, "ListShortcuts"), timeout=10)
+        wait_for("kglobalaccel to hold the key", lambda: any(accel.active_keys("app.tidewick.Tidewick", shortcut_id)))
+        wait_visibility(session, "visible", 1)
+        portal.activate(path, shortcut_id)
+        wait_visibility(session, "hidden", 2)
+        portal.activate(path, shortcut_id)
+        wait_visibility(session, "visible", 3)
+        time.sleep(1)
+        check(portal.dialogs == 0, f"{portal.dialogs} dialogs at the first start")
+
+        session.restart()
+        wait_for("the binding again", lambda: program_bindings(portal, session), timeout=30)
+        wait_for("the shortcuts to be listed", lambda: program_calls(portal, session, "ListShortcuts"), timeout=10)
+        time.sleep(1)
+        check(portal.dialogs == 0, f"{portal.dialogs} dialogs at the second start")
+        check(not program_calls(portal, session, "BindShortcuts"), "bound again at the second start")
+
+        # The user changes the key: kglobalaccel is told to drop the old one, which it would keep over the new
+        # trigger, and the new session's shortcut takes the new key without a dialog.
+        session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Super>k")
+        wait_for("kglobalaccel to hold the new key", lambda: accel.active_keys("app.tidewick.Tidewick", shortcut_id)
+                 == [key_code("LOGO+k")], timeout=30)
+        check(accel.unregistered == [("app.tidewick.Tidewick", shortcut_id)], f"unregistered {accel.unregistered}")
+        time.sleep(1)
+        check(portal.dialogs == 0 and not program_calls(portal, session, "BindShortcuts"),
+              f"{portal.dialogs} dialogs after the change")
+        check(not notices(server), f"notices {notices(server)}")
+
+
+def kde_portal_without_its_shortcut_service_binds_only_a_changed_key(_watcher):
+    """Where no kglobalaccel can drop the old key, a changed key is bound: the one moment the desktop may ask."""
+    with Portal(kde=True) as portal, notification_server() as server, Session(display="wayland") as session:
+        wait_for("the shortcuts to be listed", lambda: program_calls(portal, session, "ListShortcuts"), timeout=30)
+        time.sleep(1)
+        check(portal.dialogs == 0, f"{portal.dialogs} dialogs at start")
+        session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Super>k")
+        wait_for("the changed key bound", lambda: program_calls(portal, session, "BindShortcuts"), timeout=30)
+        settle("the dialogs", lambda: portal.dialogs, 1)
+        check(not notices(server), f"notices {notices(server)}")
+
+
+def kde_key_held_by_another_program_is_told_once(_watcher):
+    """KRunner holds Alt+Space: the portal lists the shortcut with its trigger, but kglobalaccel gives it no key."""
+    with KGlobalAccel(held=["ALT+space"]) as accel, Portal(kde=True, kglobalaccel=accel) as portal, \
+            notification_server() as server, Session(display="wayland") as session:
+        wait_for("the notice", lambda: notices(server), timeout=30)
+        check(len(notices(server)) == 1, f"notices {notices(server)}")
+        check_taken_notice(notices(server)[0], "Alt+Space")
+        # A program the portal cannot identify gets a component named after its session's token.
+        check(accel.active_keys("Tidewick", "toggle-window") == [0], "kglobalaccel gave the shortcut a key")
+        session.restart()
+        wait_for("the shortcuts to be listed", lambda: program_calls(portal, session, "ListShortcuts"), timeout=30)
+        time.sleep(2)
+        check(len(notices(server)) == 1, f"told again at the next start: {notices(server)}")
+        check(portal.dialogs == 0, f"{portal.dialogs} dialogs")
+
+
+def xwayland_asks_the_portal_first(_watcher):
+    """An X11 display inside a Wayland session takes the portal's shortcut rather than grabbing, and grabs where
+    there is no portal."""
+    wayland_session = {"XDG_SESSION_TYPE": "wayland"}
+    with Portal() as portal, Session(extra_env=wayland_session) as session:
+        [(_, _, props)] = wait_for("the binding", lambda: program_bindings(portal, session), timeout=30)
+        check(props.get("preferred_trigger") == "ALT+space", f"bound {props!r}")
+        check(grab_is_free(session), "Alt+Space grabbed although the portal bound it")
+    with notification_server() as server, Session(extra_env=wayland_session) as session:
+        wait_for("Alt+Space to be grabbed", lambda: not grab_is_free(session), timeout=30)
+        window = session.main_window()
+        toggles(session, window, "alt+space")
+        check(not notices(server), f"notices {notices(server)}")
+
+
 def choose_app_action(session, name):
     """Activates one of the program's actions over the session bus, as the desktop does for a notice's button."""
     result = subprocess.run(["gdbus", "call", "--session", "--dest", "app.tidewick.Tidewick", "--object-path",
@@ -325,5 +424,8 @@ if __name__ == "__main__":
          no_hot_key_leaves_the_key_to_others_and_the_entries_name_none, a_free_key_is_not_told,
          without_a_notification_server_one_line_on_standard_error, wayland_without_a_portal_is_told,
          wayland_portal_binds_the_new_key_again, wayland_keyboard_shortcut_opens_the_desktops_dialog,
+         kde_portal_takes_the_key_from_the_session_and_opens_no_dialog,
+         kde_portal_without_its_shortcut_service_binds_only_a_changed_key, kde_key_held_by_another_program_is_told_once,
+         xwayland_asks_the_portal_first,
          a_background_start_shows_no_window_until_activated,
          an_old_login_entry_keeps_working_and_toggling_rewrites_it], Watcher())

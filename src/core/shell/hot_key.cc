@@ -4,11 +4,42 @@
 
 namespace tidewick {
 
-HotKeySource hotKeySource(DisplayKind display, bool x11GrabFailed, std::optional<unsigned> portalVersion) {
-  if (display == DisplayKind::X11 && !x11GrabFailed) return HotKeySource::X11Grab;
+bool isWaylandSession(std::string_view waylandDisplay, std::string_view sessionType) {
+  return !waylandDisplay.empty() || sessionType == "wayland";
+}
+
+bool asksPortalFirst(DisplayKind display, bool waylandSession) { return display == DisplayKind::X11 && waylandSession; }
+
+HotKeySource hotKeySource(DisplayKind display, bool waylandSession, bool x11GrabFailed,
+                          std::optional<unsigned> portalVersion) {
+  const bool canGrab = display == DisplayKind::X11 && !x11GrabFailed;
+  if (canGrab && !waylandSession) return HotKeySource::X11Grab;
   // Version 0 is no interface at all; every published version has CreateSession, BindShortcuts and Activated.
   if (portalVersion && *portalVersion >= 1) return HotKeySource::Portal;
-  return HotKeySource::None;
+  return canGrab ? HotKeySource::X11Grab : HotKeySource::None;
+}
+
+bool portalNeedsBinding(bool sessionListsShortcut, bool keyChanged, bool oldKeyForgotten) {
+  return !sessionListsShortcut || (keyChanged && !oldKeyForgotten);
+}
+
+HotKeyOutcome portalOutcome(bool listed, const std::optional<std::vector<int>>& desktopKeys) {
+  if (!listed) return HotKeyOutcome::NotBound;
+  if (!desktopKeys) return HotKeyOutcome::Had;
+  for (const int key : *desktopKeys) {
+    if (key != 0) return HotKeyOutcome::Had;
+  }
+  return HotKeyOutcome::Taken;
+}
+
+std::optional<std::string> kglobalaccelComponentPath(std::string_view component) {
+  if (component.empty()) return std::nullopt;
+  std::string path = "/component/";
+  for (const char c : component) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    path += plain ? c : '_';
+  }
+  return path;
 }
 
 std::uint32_t portalPressTime(DisplayKind display, std::uint64_t timestamp) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tidewick {
 namespace {
@@ -14,25 +15,118 @@ TEST(HotKeySourceTest, GrabOnX11ThePortalWhereItIsOffered) {
   struct Row {
     const char* name;
     DisplayKind display;
+    bool waylandSession;
     bool grabFailed;
     std::optional<unsigned> portal;
     HotKeySource expected;
   };
   const Row rows[] = {
-      {"X11 grabs", DisplayKind::X11, false, std::nullopt, HotKeySource::X11Grab},
-      {"X11 grabs even with a portal", DisplayKind::X11, false, 1u, HotKeySource::X11Grab},
-      {"X11 key held elsewhere: the portal", DisplayKind::X11, true, 1u, HotKeySource::Portal},
-      {"X11 key held elsewhere, no portal: none", DisplayKind::X11, true, std::nullopt, HotKeySource::None},
-      {"Wayland with the portal", DisplayKind::Wayland, false, 1u, HotKeySource::Portal},
-      {"Wayland with a later portal version", DisplayKind::Wayland, false, 2u, HotKeySource::Portal},
-      {"Wayland without the portal: none", DisplayKind::Wayland, false, std::nullopt, HotKeySource::None},
-      {"Wayland, portal version 0: none", DisplayKind::Wayland, false, 0u, HotKeySource::None},
-      {"Wayland never grabs", DisplayKind::Wayland, true, std::nullopt, HotKeySource::None},
-      {"another display with the portal", DisplayKind::Other, false, 1u, HotKeySource::Portal},
-      {"another display without: none", DisplayKind::Other, false, std::nullopt, HotKeySource::None},
+      {"X11 grabs", DisplayKind::X11, false, false, std::nullopt, HotKeySource::X11Grab},
+      {"X11 grabs even with a portal", DisplayKind::X11, false, false, 1u, HotKeySource::X11Grab},
+      {"X11 key held elsewhere: the portal", DisplayKind::X11, false, true, 1u, HotKeySource::Portal},
+      {"X11 key held elsewhere, no portal: none", DisplayKind::X11, false, true, std::nullopt, HotKeySource::None},
+      {"XWayland with the portal: the portal", DisplayKind::X11, true, false, 1u, HotKeySource::Portal},
+      {"XWayland without the portal grabs", DisplayKind::X11, true, false, std::nullopt, HotKeySource::X11Grab},
+      {"XWayland, portal version 0, grabs", DisplayKind::X11, true, false, 0u, HotKeySource::X11Grab},
+      {"XWayland, grab failed, no portal: none", DisplayKind::X11, true, true, std::nullopt, HotKeySource::None},
+      {"Wayland with the portal", DisplayKind::Wayland, true, false, 1u, HotKeySource::Portal},
+      {"Wayland with a later portal version", DisplayKind::Wayland, true, false, 2u, HotKeySource::Portal},
+      {"Wayland without the portal: none", DisplayKind::Wayland, true, false, std::nullopt, HotKeySource::None},
+      {"Wayland, portal version 0: none", DisplayKind::Wayland, true, false, 0u, HotKeySource::None},
+      {"Wayland never grabs", DisplayKind::Wayland, true, true, std::nullopt, HotKeySource::None},
+      {"Wayland display, session type unset", DisplayKind::Wayland, false, false, 1u, HotKeySource::Portal},
+      {"another display with the portal", DisplayKind::Other, false, false, 1u, HotKeySource::Portal},
+      {"another display without: none", DisplayKind::Other, false, false, std::nullopt, HotKeySource::None},
   };
-  for (const auto& [name, display, grabFailed, portal, expected] : rows) {
-    EXPECT_EQ(hotKeySource(display, grabFailed, portal), expected) << name;
+  for (const auto& [name, display, waylandSession, grabFailed, portal, expected] : rows) {
+    EXPECT_EQ(hotKeySource(display, waylandSession, grabFailed, portal), expected) << name;
+  }
+}
+
+TEST(WaylandSessionTest, EitherVariableMakesOne) {
+  struct Row {
+    const char* name;
+    const char* waylandDisplay;
+    const char* sessionType;
+    bool wayland;
+    bool portalFirstOnX11;
+  };
+  const Row rows[] = {
+      {"X11 session", "", "x11", false, false},
+      {"nothing set", "", "", false, false},
+      {"Wayland session", "wayland-0", "wayland", true, true},
+      {"a display name alone", "wayland-0", "", true, true},
+      {"the session type alone (display unset by GDK_BACKEND users)", "", "wayland", true, true},
+      {"tty session type", "", "tty", false, false},
+  };
+  for (const auto& [name, waylandDisplay, sessionType, wayland, portalFirstOnX11] : rows) {
+    EXPECT_EQ(isWaylandSession(waylandDisplay, sessionType), wayland) << name;
+    EXPECT_EQ(asksPortalFirst(DisplayKind::X11, isWaylandSession(waylandDisplay, sessionType)), portalFirstOnX11)
+        << name;
+    // A Wayland display asks the portal in any case, never after a grab.
+    EXPECT_FALSE(asksPortalFirst(DisplayKind::Wayland, isWaylandSession(waylandDisplay, sessionType))) << name;
+  }
+}
+
+TEST(PortalBindingTest, BindsOnlyWhatTheSessionLacksOrAChangedKey) {
+  struct Row {
+    const char* name;
+    bool listed;
+    bool keyChanged;
+    bool forgotten;
+    bool bind;
+  };
+  const Row rows[] = {
+      {"start, the session has it (KDE took it from CreateSession)", true, false, false, false},
+      {"start, the session lacks it", false, false, false, true},
+      {"key changed, the session keeps the old one", true, true, false, true},
+      {"key changed, kglobalaccel forgot the old one: the session has the new", true, true, true, false},
+      {"key changed, the session lacks it", false, true, false, true},
+      {"key changed, forgotten, and still not listed", false, true, true, true},
+  };
+  for (const auto& [name, listed, keyChanged, forgotten, bind] : rows) {
+    EXPECT_EQ(portalNeedsBinding(listed, keyChanged, forgotten), bind) << name;
+  }
+}
+
+TEST(PortalOutcomeTest, TheDesktopsOwnKeysHaveTheLastWord) {
+  struct Row {
+    const char* name;
+    bool listed;
+    std::optional<std::vector<int>> keys;
+    HotKeyOutcome expected;
+  };
+  constexpr int kAltSpace = 0x08000020;  // Qt's Alt modifier with Key_Space
+  const Row rows[] = {
+      {"listed, nobody else to ask", true, std::nullopt, HotKeyOutcome::Had},
+      {"listed, the desktop gives it the key", true, std::vector<int>{kAltSpace}, HotKeyOutcome::Had},
+      {"listed, a key in a later slot", true, std::vector<int>{0, kAltSpace}, HotKeyOutcome::Had},
+      {"listed, the desktop gives it none (KRunner holds it)", true, std::vector<int>{0}, HotKeyOutcome::Taken},
+      {"listed, an empty list of keys", true, std::vector<int>{}, HotKeyOutcome::Taken},
+      {"not listed", false, std::nullopt, HotKeyOutcome::NotBound},
+      {"not listed, whatever the desktop says", false, std::vector<int>{kAltSpace}, HotKeyOutcome::NotBound},
+  };
+  for (const auto& [name, listed, keys, expected] : rows) {
+    EXPECT_EQ(portalOutcome(listed, keys), expected) << name;
+  }
+}
+
+TEST(KglobalaccelComponentPathTest, EscapesAsTheServiceDoes) {
+  struct Row {
+    const char* name;
+    const char* component;
+    std::optional<std::string> expected;
+  };
+  const Row rows[] = {
+      {"the session's token", "Tidewick", "/component/Tidewick"},
+      {"an application id", "app.tidewick.Tidewick", "/component/app_tidewick_Tidewick"},
+      {"a desktop file name", "org.kde.krunner.desktop", "/component/org_kde_krunner_desktop"},
+      {"underscore and dash", "a_b-c", "/component/a_b_c"},
+      {"non-ASCII bytes", "caf\xc3\xa9", "/component/caf__"},
+      {"empty", "", std::nullopt},
+  };
+  for (const auto& [name, component, expected] : rows) {
+    EXPECT_EQ(kglobalaccelComponentPath(component), expected) << name;
   }
 }
 

@@ -1,5 +1,7 @@
 """A desktop portal for the tests: org.freedesktop.portal.Desktop on the session bus with the GlobalShortcuts
 interface, answering through Request objects as the real portal does, and emitting Activated when the test asks.
+It behaves as the interface's documentation says, or (`kde=True`) as KDE Plasma 5.27's portal does; beside it,
+KGlobalAccel stands in for KDE's shortcut service, which that portal hands the shortcuts to.
 
 Like the tray host it serves from a thread with its own main loop and bus connection, and must own its name before
 the program starts. Interfaces it does not implement answer with an error at once, so nothing waits on them.
@@ -7,6 +9,7 @@ the program starts. Interfaces it does not implement answer with an error at onc
 
 import threading
 import time
+import zlib
 
 from gi.repository import Gio, GLib
 
@@ -70,6 +73,40 @@ SESSION_XML = """
 </node>
 """
 
+REGISTRY_XML = """
+<node>
+  <interface name="org.freedesktop.host.portal.Registry">
+    <method name="Register">
+      <arg type="s" name="app_id" direction="in"/><arg type="a{sv}" name="options" direction="in"/>
+    </method>
+    <property name="version" type="u" access="read"/>
+  </interface>
+</node>
+"""
+
+KGLOBALACCEL_NAME = "org.kde.kglobalaccel"
+COMPONENT_XML = """
+<node>
+  <interface name="org.kde.kglobalaccel.Component">
+    <method name="allShortcutInfos"><arg type="a(ssssssaiai)" direction="out"/></method>
+    <method name="shortcutNames"><arg type="as" direction="out"/></method>
+    <method name="invokeShortcut"><arg type="s" name="shortcutName" direction="in"/></method>
+    <property name="uniqueName" type="s" access="read"/>
+  </interface>
+</node>
+"""
+
+KGLOBALACCEL_XML = """
+<node>
+  <interface name="org.kde.KGlobalAccel">
+    <method name="unregister">
+      <arg type="s" name="componentUnique" direction="in"/><arg type="s" name="shortcutUnique" direction="in"/>
+      <arg type="b" direction="out"/>
+    </method>
+  </interface>
+</node>
+"""
+
 # The real portal answers after the method has returned (often after a dialog); so does this one.
 RESPONSE_DELAY_MS = 50
 
@@ -79,21 +116,116 @@ def sender_element(sender):
     return sender[1:].replace(".", "_")
 
 
+def component_path(component):
+    """kglobalaccel's object path for a component: every character but an ASCII letter or digit becomes "_"."""
+    return "/component/" + "".join(c if c.isascii() and c.isalnum() else "_" for c in component)
+
+
+def key_code(trigger):
+    """A key as kglobalaccel's integer, never 0 (which is no key); the value stands for the trigger alone."""
+    return (zlib.crc32(trigger.lower().encode()) & 0x7FFFFFFF) | 1
+
+
+class KGlobalAccel(BusService):
+    """Owns org.kde.kglobalaccel: components of shortcuts with their active and default keys, as KDE's service keeps
+    them. A shortcut registered with a trigger in `held` (another program's key, as KRunner's Alt+Space) gets no
+    active key; one registered again keeps the keys it was first given, as KDE keeps a key the user may have changed,
+    until `unregister` drops it."""
+
+    bus_name = KGLOBALACCEL_NAME
+    what = "kglobalaccel"
+
+    def __init__(self, held=()):
+        super().__init__()
+        self.held = {trigger.lower() for trigger in held}
+        self._lock = threading.Lock()
+        self.components = {}  # component → {shortcut id: (description, active keys, default keys)}
+        self.unregistered = []  # (component, shortcut id) of every unregister call, in order
+
+    def register(self, component, shortcut_id, description, trigger):
+        """Called from the portal's thread, as the portal's KGlobalAccel::setShortcut with autoloading."""
+        default = [key_code(trigger)] if trigger else [0]
+        active = [0] if not trigger or trigger.lower() in self.held else default
+        with self._lock:
+            new_component = component not in self.components
+            shortcuts = self.components.setdefault(component, {})
+            shortcuts.setdefault(shortcut_id, (description, active, default))
+        if new_component:
+            done = threading.Event()
+
+            def export():
+                self._connection.register_object(component_path(component), self._component_info,
+                                                 self._on_component_call, self._on_get_property, None)
+                done.set()
+                return False
+
+            self._context.invoke_full(GLib.PRIORITY_DEFAULT, export)
+            if not done.wait(10):
+                raise RuntimeError("kglobalaccel did not export the component")
+
+    def active_keys(self, component, shortcut_id):
+        with self._lock:
+            return list(self.components.get(component, {}).get(shortcut_id, (None, [], []))[1])
+
+    def _export(self):
+        self._component_info = Gio.DBusNodeInfo.new_for_xml(COMPONENT_XML).interfaces[0]
+        info = Gio.DBusNodeInfo.new_for_xml(KGLOBALACCEL_XML).interfaces[0]
+        self._connection.register_object("/kglobalaccel", info, self._on_call, None, None)
+
+    def _on_call(self, connection, sender, path, interface, method, parameters, invocation):
+        component, shortcut_id = parameters.unpack()
+        with self._lock:
+            self.unregistered.append((component, shortcut_id))
+            dropped = self.components.get(component, {}).pop(shortcut_id, None) is not None
+        invocation.return_value(GLib.Variant("(b)", (dropped,)))
+
+    def _component_of(self, path):
+        with self._lock:
+            return next((name for name in self.components if component_path(name) == path), None)
+
+    def _on_get_property(self, connection, sender, path, interface, prop):
+        return GLib.Variant("s", self._component_of(path) or "") if prop == "uniqueName" else None
+
+    def _on_component_call(self, connection, sender, path, interface, method, parameters, invocation):
+        component = self._component_of(path)
+        with self._lock:
+            shortcuts = dict(self.components.get(component, {}))
+        if method == "allShortcutInfos":
+            infos = [(shortcut_id, description, component, component, "default", "Default Context", active, default)
+                     for shortcut_id, (description, active, default) in shortcuts.items()]
+            invocation.return_value(GLib.Variant("(a(ssssssaiai))", (infos,)))
+        elif method == "shortcutNames":
+            invocation.return_value(GLib.Variant("(as)", (list(shortcuts),)))
+        else:
+            invocation.return_value(None)
+
+
 class Portal(BusService):
     """Owns org.freedesktop.portal.Desktop. Records sessions and bound shortcuts; `activate` presses a shortcut."""
 
     bus_name = PORTAL_NAME
     what = "the portal"
 
-    def __init__(self, version=1):
-        """`version` is the interface version it claims: 2 and later offer ConfigureShortcuts, which it records."""
+    def __init__(self, version=1, kde=False, kglobalaccel=None, registry=False):
+        """`version` is the interface version it claims: 2 and later offer ConfigureShortcuts, which it records.
+
+        `kde`: as KDE Plasma 5.27's portal, it takes the shortcuts only from CreateSession's `shortcuts` option,
+        hands them to `kglobalaccel` (a KGlobalAccel) under the application's id or else the session's token, and
+        answers BindShortcuts with the session's shortcuts, ignoring those given, opening its settings dialog each
+        time (counted in `dialogs`). `registry`: it offers the host registry (org.freedesktop.host.portal.Registry)."""
         super().__init__()
         self.version = version
+        self.kde = kde
+        self.kglobalaccel = kglobalaccel
+        self.registry = registry
         self._lock = threading.Lock()
         self.calls = []  # (method, sender, options as a dict), in order
         self.sessions = {}  # session path → sender
         self.bound = {}  # session path → [(shortcut id, properties as a dict)]
         self.answered = []  # (method, receiver) of every Response sent and flushed, in order
+        self.registered = {}  # sender → the application id it registered
+        self.dialogs = 0
+        self._session_objects = {}  # session path → its registration
         self._serial = 0
 
     def bindings(self):
@@ -138,11 +270,37 @@ class Portal(BusService):
         self._session_info = Gio.DBusNodeInfo.new_for_xml(SESSION_XML).interfaces[0]
         info = Gio.DBusNodeInfo.new_for_xml(PORTAL_XML).interfaces[0]
         self._connection.register_object(PORTAL_PATH, info, self._on_call, self._on_get_property, None)
+        if self.registry:
+            registry = Gio.DBusNodeInfo.new_for_xml(REGISTRY_XML).interfaces[0]
+            self._connection.register_object(PORTAL_PATH, registry, self._on_registry_call, self._on_get_property,
+                                             None)
 
     def _on_get_property(self, connection, sender, path, interface, prop):
         if prop == "version":
             return GLib.Variant("u", self.version)
         return None
+
+    def _on_registry_call(self, connection, sender, path, interface, method, parameters, invocation):
+        app_id, options = parameters.unpack()
+        with self._lock:
+            self.calls.append((method, sender, {"app_id": app_id, **options}))
+            if sender in self.registered:
+                invocation.return_dbus_error("org.freedesktop.portal.Error.Failed", "already registered")
+                return
+            self.registered[sender] = app_id
+        invocation.return_value(None)
+
+    def _take_shortcuts(self, sender, session, shortcuts):
+        """KDE's CreateSession: the shortcuts become the session's, and kglobalaccel's."""
+        token = session.rsplit("/", 1)[-1]
+        with self._lock:
+            self.bound[session] = list(shortcuts)
+            component = self.registered.get(sender) or token
+        if self.kglobalaccel:
+            for shortcut_id, props in shortcuts:
+                if props.get("description") and shortcut_id:
+                    self.kglobalaccel.register(component, shortcut_id, props["description"],
+                                               props.get("preferred_trigger", ""))
 
     def _request(self, sender, options):
         """Exports the Request object for a call and returns its path, made from the caller's handle_token."""
@@ -175,6 +333,9 @@ class Portal(BusService):
         with self._lock:
             self.sessions.pop(path, None)
             self.bound.pop(path, None)
+            registration = self._session_objects.pop(path, None)
+        if registration is not None:
+            connection.unregister_object(registration)
         invocation.return_value(None)
 
     def _on_call(self, connection, sender, path, interface, method, parameters, invocation):
@@ -185,9 +346,19 @@ class Portal(BusService):
             request, registration = self._request(sender, options)
             token = options.get("session_handle_token") or "session"
             session = f"{PORTAL_PATH}/session/{sender_element(sender)}/{token}"
-            connection.register_object(session, self._session_info, self._on_session_call, None, None)
+            with self._lock:
+                taken = session in self.sessions
+            if taken:
+                connection.unregister_object(registration)
+                invocation.return_dbus_error("org.freedesktop.portal.Error.Failed", "the session exists")
+                return
+            registration_id = connection.register_object(session, self._session_info, self._on_session_call, None,
+                                                         None)
             with self._lock:
                 self.sessions[session] = sender
+                self._session_objects[session] = registration_id
+            if self.kde:
+                self._take_shortcuts(sender, session, options.get("shortcuts", []))
             invocation.return_value(GLib.Variant("(o)", (request,)))
             # The real portal hands the session back as a string.
             results = {"session_handle": GLib.Variant("s", session)}
@@ -198,7 +369,9 @@ class Portal(BusService):
             with self._lock:
                 self.calls.append((method, sender, options))
                 known = self.sessions.get(session) == sender
-                if known and method == "BindShortcuts":
+                if known and method == "BindShortcuts" and self.kde:
+                    self.dialogs += 1  # KDE opens its Shortcuts settings, and binds nothing it is given
+                elif known and method == "BindShortcuts":
                     self.bound[session] = list(unpacked[1])
                 shortcuts = list(self.bound.get(session, [])) if known else []
             if not known:

@@ -357,10 +357,16 @@ class Session:
         self._start_program(args)
 
     def restart(self, *args):
-        """Quits the program as a user does (Ctrl+Q in its window) and starts it again with `args`."""
-        window = self.main_window()
-        self.xdotool("windowactivate", "--sync", window)
-        self.xdotool("key", "--clearmodifiers", "ctrl+q")
+        """Quits the program as a user does (Ctrl+Q in its window; on Wayland, where no key can be sent to it, its
+        Quit action over the session bus) and starts it again with `args`."""
+        if self.display == "wayland":
+            subprocess.run(["gdbus", "call", "--session", "--dest", "app.tidewick.Tidewick", "--object-path",
+                            "/app/tidewick/Tidewick", "--method", "org.gtk.Actions.Activate", "quit", "[]", "{}"],
+                           env=self.env, capture_output=True, timeout=30, check=True)
+        else:
+            window = self.main_window()
+            self.xdotool("windowactivate", "--sync", window)
+            self.xdotool("key", "--clearmodifiers", "ctrl+q")
         try:
             self.app.wait(timeout=30)
         except subprocess.TimeoutExpired:
