@@ -25,6 +25,12 @@ bool AppDelegate::decidePermission(PermissionKind kind) {
   return grantsPermission(kind, web->currentUrl(), address.scope());
 }
 
+bool AppDelegate::decideClipboardRead(const std::optional<std::string>& focusedFrameOrigin) {
+  return clipboardReadAllowed(web->currentUrl(), focusedFrameOrigin, address.scope());
+}
+
+bool AppDelegate::decidePageTransfer() { return pageReceivesTransfers(web->currentUrl(), address.scope()); }
+
 bool AppDelegate::decideDownload(const std::optional<std::string>& downloadUrl) {
   return downloadAsksWhereToSave(web->currentUrl(), downloadUrl, address.scope());
 }

@@ -33,6 +33,15 @@ std::string conversationPage();
 /// A page that never rests: a 10 ms timer and an endless animation (the benchmark's hidden-window page).
 std::string busyPage();
 
+/// A chat box for pasting and dropping (/compose): a text field, an editable element, a drop zone, a file input, a
+/// button that reads the clipboard and another host's frame (/clipboard-frame, on `port`) with one too; each
+/// reports what it received as notes. "?prevent=paste" makes its paste handlers cancel the paste.
+std::string composePage(unsigned port);
+
+/// Another host's frame (/clipboard-frame) that reads the clipboard when clicked: "frame-read:<text>" or
+/// "frame-read-refused:<error>".
+std::string clipboardFramePage();
+
 /// The join page for `code` (raw text; it is escaped here).
 std::string joinPage(std::string_view code);
 
