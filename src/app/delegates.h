@@ -57,9 +57,9 @@ class WebViewDelegate {
   virtual void createWebView(const std::optional<std::string>& url) = 0;
   /// A permission request of the page on top: true grants it.
   virtual bool decidePermission(PermissionKind kind) = 0;
-  /// The page asks to read the clipboard (navigator.clipboard); `focusedFrameOrigin` is the origin of the frame
-  /// that has the focus, nothing while unknown. True grants it.
-  virtual bool decideClipboardRead(const std::optional<std::string>& focusedFrameOrigin) = 0;
+  /// The page asks to read the clipboard (navigator.clipboard); `frameOrigins` are the origins its frames' documents
+  /// reported since its main frame committed (see clipboardReadAllowed). True grants it.
+  virtual bool decideClipboardRead(const std::vector<std::string>& frameOrigins) = 0;
   /// The user pasted an image or dropped files on the page: true hands them to the page on top.
   virtual bool decidePageTransfer() = 0;
   /// A download began: true lets it go on to chooseDownloadDestination, false cancels it.

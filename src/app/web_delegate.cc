@@ -25,8 +25,8 @@ bool AppDelegate::decidePermission(PermissionKind kind) {
   return grantsPermission(kind, web->currentUrl(), address.scope());
 }
 
-bool AppDelegate::decideClipboardRead(const std::optional<std::string>& focusedFrameOrigin) {
-  return clipboardReadAllowed(web->currentUrl(), focusedFrameOrigin, address.scope());
+bool AppDelegate::decideClipboardRead(const std::vector<std::string>& frameOrigins) {
+  return clipboardReadAllowed(web->currentUrl(), frameOrigins, address.scope());
 }
 
 bool AppDelegate::decidePageTransfer() { return pageReceivesTransfers(web->currentUrl(), address.scope()); }

@@ -292,7 +292,10 @@ void GtkWebView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
   switch (event) {
     case WEBKIT_LOAD_STARTED: web->loads.started(); break;
     case WEBKIT_LOAD_REDIRECTED: web->loads.redirected(optionalText(webkit_web_view_get_uri(view))); break;
-    case WEBKIT_LOAD_COMMITTED: web->loads.committed(); break;
+    case WEBKIT_LOAD_COMMITTED:
+      web->loads.committed();
+      web->transfers->mainFrameCommitted();
+      break;
     case WEBKIT_LOAD_FINISHED:
       if (web->loads.finished()) web->delegate.didFinishNavigation();
       break;
@@ -314,7 +317,7 @@ gboolean GtkWebView::onPermissionRequest(WebKitWebView*, WebKitPermissionRequest
   // Every kind is answered here, so none is left to the engine's own default.
   auto* web = static_cast<GtkWebView*>(self);
   const PermissionKind kind = permissionKind(request);
-  if (kind == PermissionKind::Clipboard ? web->delegate.decideClipboardRead(web->transfers->focusedFrameOrigin())
+  if (kind == PermissionKind::Clipboard ? web->delegate.decideClipboardRead(web->transfers->frameOrigins())
                                         : web->delegate.decidePermission(kind)) {
     webkit_permission_request_allow(request);
   } else {

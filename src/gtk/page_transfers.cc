@@ -2,6 +2,7 @@
 
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -95,11 +96,17 @@ gboolean PageTransfers::onScriptMessage(WebKitUserContentManager*, JSCValue* mes
   } else if (kind == "drop") {
     transfers->handOverDrop(reply, context);
   } else {
-    if (kind == "focus") transfers->focusedOrigin = stringProperty(message, "origin");
-    if (kind == "blur") transfers->focusedOrigin.reset();
+    if (kind == "frame") transfers->frameStarted(stringProperty(message, "origin"));
     answerNothing(reply, context);
   }
   return TRUE;
+}
+
+void PageTransfers::frameStarted(const std::string& origin) {
+  if (origins.size() > kMaxFrameOriginsKept || std::find(origins.begin(), origins.end(), origin) != origins.end()) {
+    return;
+  }
+  origins.push_back(origins.size() < kMaxFrameOriginsKept ? origin : "");
 }
 
 void PageTransfers::pasteImage(WebKitScriptMessageReply* reply, JSCContext* context) {

@@ -24,8 +24,11 @@ class PageTransfers {
   PageTransfers(const PageTransfers&) = delete;
   PageTransfers& operator=(const PageTransfers&) = delete;
 
-  /// The origin of the frame that has the focus, as the page script last reported it; nothing while unknown.
-  const std::optional<std::string>& focusedFrameOrigin() const { return focusedOrigin; }
+  /// The origins the page's frames reported since the main frame last committed a load, each once, at most
+  /// kMaxFrameOriginsKept and then "" for more.
+  const std::vector<std::string>& frameOrigins() const { return origins; }
+  /// A new page in the main frame: its frames report afresh.
+  void mainFrameCommitted() { origins.clear(); }
 
  private:
   struct FileDrag;
@@ -38,6 +41,7 @@ class PageTransfers {
   static void onDragDataReceived(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData*, guint info, guint time,
                                  gpointer self);
 
+  void frameStarted(const std::string& origin);
   void pasteImage(WebKitScriptMessageReply* reply, JSCContext* context);
   void handOverDrop(WebKitScriptMessageReply* reply, JSCContext* context);
   // Tells the page script where the drag is, and the drag source what the page said.
@@ -47,7 +51,7 @@ class PageTransfers {
   WebKitWebView* view;
   WebKitUserContentManager* contents;
   WebViewDelegate& delegate;
-  std::optional<std::string> focusedOrigin;
+  std::vector<std::string> origins;
   std::unique_ptr<FileDrag> drag;
   // The files of the last drop the page took, until the page script asks for them.
   std::vector<DroppedEntry> dropped;

@@ -198,18 +198,30 @@ def a_drop_on_a_file_input_fills_it():
 
 
 def clipboard_reads_are_the_services_alone():
-    """The page's own button reads the clipboard; another host's frame in it, clicked, is refused."""
+    """The page's own button reads the clipboard. With another host's frame in the page, nothing reads it: not the
+    frame when clicked, not after it moved the focus to the page, and not the page itself (the engine does not say
+    which frame asks)."""
+    def read_by_clicking(session, window, element, prefix):
+        x, y = place_of(session, window, element)
+        before = len(session.notes())
+        session.activate(window)
+        session.xdotool("mousemove", str(x), str(y), "click", "1")
+        return wait_for(f"the {element}'s read", lambda: notes_after(session, before, prefix), timeout=30)
+
     with Session(home_path="compose") as session:
         window = compose(session)
         own_clipboard(session, "text", "copied earlier")
-        for element, prefix, expected in (("frame", "frame-read", "frame-read-refused:NotAllowedError"),
-                                          ("read", "read", "read:copied earlier")):
-            x, y = place_of(session, window, element)
-            before = len(session.notes())
-            session.activate(window)
-            session.xdotool("mousemove", str(x), str(y), "click", "1")
-            answer = wait_for(f"the {element}'s read", lambda: notes_after(session, before, prefix), timeout=30)
-            check(answer == [expected], f"the {element} got {answer}")
+        answer = read_by_clicking(session, window, "read", "read")
+        check(answer == ["read:copied earlier"], f"the service's page got {answer}")
+
+    with Session(home_path="compose", home_query="frame=other") as session:
+        window = compose(session)
+        wait_for("the other host's frame", lambda: session.requests("GET", "/clipboard-frame"))
+        own_clipboard(session, "text", "copied earlier")
+        for element, prefix in (("frame", "frame-read"), ("frame", "frame-read-after-focusing-parent"),
+                                ("read", "read")):
+            answer = read_by_clicking(session, window, element, prefix)
+            check(answer == [prefix + "-refused:NotAllowedError"], f"the {element} got {answer}")
 
 
 if __name__ == "__main__":

@@ -34,12 +34,13 @@ std::string conversationPage();
 std::string busyPage();
 
 /// A chat box for pasting and dropping (/compose): a text field, an editable element, a drop zone, a file input, a
-/// button that reads the clipboard and another host's frame (/clipboard-frame, on `port`) with one too; each
-/// reports what it received as notes. "?prevent=paste" makes its paste handlers cancel the paste.
+/// button that reads the clipboard; each reports what it received as notes. "?prevent=paste" makes its paste
+/// handlers cancel the paste, "?frame=other" adds another host's frame (/clipboard-frame, on `port`).
 std::string composePage(unsigned port);
 
 /// Another host's frame (/clipboard-frame) that reads the clipboard when clicked: "frame-read:<text>" or
-/// "frame-read-refused:<error>".
+/// "frame-read-refused:<error>"; at the second click it moves the focus to its parent first and reports as
+/// "frame-read-after-focusing-parent".
 std::string clipboardFramePage();
 
 /// The join page for `code` (raw text; it is escaped here).

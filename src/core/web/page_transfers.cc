@@ -13,11 +13,14 @@ bool pageReceivesTransfers(std::optional<std::string_view> pageUrl, ServiceScope
   return isServicePage(pageUrl, service);
 }
 
-bool clipboardReadAllowed(std::optional<std::string_view> pageUrl, std::optional<std::string_view> focusedFrameOrigin,
+bool clipboardReadAllowed(std::optional<std::string_view> pageUrl, const std::vector<std::string>& frameOrigins,
                           ServiceScope service) {
   // An origin is a URL without a path; "null" (a sandboxed frame, a data: document) is nobody's page.
-  if (!focusedFrameOrigin || focusedFrameOrigin->find('/') == std::string_view::npos) return false;
-  return isServicePage(pageUrl, service) && isServicePage(std::string(*focusedFrameOrigin) + "/", service);
+  const auto isServiceOrigin = [service](const std::string& origin) {
+    return origin.find('/') != std::string::npos && isServicePage(origin + "/", service);
+  };
+  return isServicePage(pageUrl, service) && !frameOrigins.empty() &&
+         std::all_of(frameOrigins.begin(), frameOrigins.end(), isServiceOrigin);
 }
 
 std::vector<std::string> localFilesOfUriList(std::string_view uriList) {
@@ -71,14 +74,9 @@ constexpr std::string_view kPageScript = R"js((function () {
     return bytes;
   };
 
-  // Which frame has the focus, for the page's own clipboard reads: the engine's request does not say who asks.
-  window.addEventListener('focus', function (event) {
-    if (event.isTrusted && event.target === window) ask({kind: 'focus', origin: location.origin});
-  }, true);
-  window.addEventListener('blur', function (event) {
-    if (event.isTrusted && event.target === window) ask({kind: 'blur'});
-  }, true);
-  if (document.hasFocus()) ask({kind: 'focus', origin: location.origin});
+  // Which origins the page's frames hold, for the page's own clipboard reads: the engine's request does not say
+  // who asks.
+  ask({kind: 'frame', origin: location.origin});
   if (!top) return;
 
   // The engine hands a paste of an image over with nothing in it; this one carries the image as a PNG file, as

@@ -18,12 +18,15 @@ namespace tidewick {
 bool pageReceivesTransfers(std::optional<std::string_view> pageUrl, ServiceScope service);
 
 /// Whether a page's `navigator.clipboard.read()` or `readText()` may go ahead. The engine's request names neither
-/// the frame nor its origin, so the frame that holds the focus stands for the one asking (the engine lets a frame
-/// read only in answer to the user's own click or key in it): `focusedFrameOrigin` is that frame's origin as the
-/// page script reports it ("http://127.0.0.1:8731"), nothing while unknown (focus inside a frame the script does
-/// not see). Allowed only when the page on top is a service page and the focused frame's origin is the service's.
-bool clipboardReadAllowed(std::optional<std::string_view> pageUrl, std::optional<std::string_view> focusedFrameOrigin,
+/// the frame nor its origin, and a frame can move the focus to its parent before it reads, so any frame of the page
+/// may be the one asking. `frameOrigins` are the origins of the documents started in the page's frames (the main
+/// frame's included) since the main frame last committed a load, as the page script reports them
+/// ("http://127.0.0.1:8731"); the view keeps at most kMaxFrameOriginsKept and then adds "" for "more". Allowed only
+/// when the page on top is a service page and every one of them is the service's: a page with a frame of another
+/// site, a sandboxed frame ("null") or an origin not known reads nothing.
+bool clipboardReadAllowed(std::optional<std::string_view> pageUrl, const std::vector<std::string>& frameOrigins,
                           ServiceScope service);
+inline constexpr std::size_t kMaxFrameOriginsKept = 64;
 
 /// The local files a `text/uri-list` names (RFC 2483: one URI a line, CRLF or LF, "#" lines are comments), as
 /// paths, in order, each once: only `file:` URIs of this machine (no host, or "localhost"). Other URIs (web links)
@@ -53,8 +56,8 @@ std::vector<DroppedEntry> filesHandedToPage(const std::vector<DroppedEntry>& ent
 
 /// The script the program runs in every frame, in a script world of its own that the page cannot see (named
 /// kPageScriptWorld), posting to the message handler kPageScriptHandler of that world. In every frame it reports
-/// focus; in the main frame it also turns a paste that the engine hands over empty into one that carries the
-/// clipboard's image, and dispatches the drag and drop events of files the program reads.
+/// the document's origin; in the main frame it also turns a paste that the engine hands over empty into one that
+/// carries the clipboard's image, and dispatches the drag and drop events of files the program reads.
 std::string_view pageScript();
 inline constexpr char kPageScriptWorld[] = "tidewick";
 /// The page script's drag functions, as function bodies for the engine to call in that world with named

@@ -33,33 +33,38 @@ TEST(PageTransfersTest, OnlyServicePagesReceiveThem) {
   for (const auto& [name, page, receives] : rows) EXPECT_EQ(pageReceivesTransfers(page, kService), receives) << name;
 }
 
-// The page's own clipboard reads: the service's page, with the focus in a frame of the service.
-TEST(PageTransfersTest, ClipboardReadsNeedTheServiceOnTopAndInFocus) {
+// The page's own clipboard reads: a service page whose frames all hold the service's documents.
+TEST(PageTransfersTest, ClipboardReadsNeedTheServiceInEveryFrame) {
+  using Origins = std::vector<std::string>;
+  const std::string service = "https://app.tidewick.app";
   struct Row {
     const char* name;
     std::optional<std::string_view> page;
-    std::optional<std::string_view> focused;
+    Origins origins;
     bool allowed;
   };
   const Row rows[] = {
-      {"the service's page itself", kServicePage, "https://app.tidewick.app", true},
-      {"a frame of a sibling host", kServicePage, "https://files.tidewick.app", true},
-      {"a page and frame outside the scope", "http://127.0.0.1:8731/compose", "http://127.0.0.1:8731", false},
-      {"another site's frame", kServicePage, "https://example.com", false},
-      {"a sandboxed frame", kServicePage, "null", false},
-      {"focus not known", kServicePage, std::nullopt, false},
-      {"an empty origin", kServicePage, "", false},
-      {"a service frame in another site's page", "https://example.com/", "https://app.tidewick.app", false},
-      {"a lookalike frame", kServicePage, "https://eviltidewick.app", false},
-      {"a file: frame", kServicePage, "file://", false},
+      {"the service's page alone", kServicePage, {service}, true},
+      {"with a frame of a sibling host", kServicePage, {service, "https://files.tidewick.app"}, true},
+      {"with a frame of another site", kServicePage, {service, "https://example.com"}, false},
+      {"another site's frame first", kServicePage, {"https://example.com", service}, false},
+      {"with a sandboxed frame", kServicePage, {service, "null"}, false},
+      {"more frames than were kept", kServicePage, {service, ""}, false},
+      {"nothing reported yet", kServicePage, {}, false},
+      {"with a lookalike frame", kServicePage, {service, "https://eviltidewick.app"}, false},
+      {"with a file: frame", kServicePage, {service, "file://"}, false},
+      {"service frames in another site's page", "https://example.com/", {service}, false},
+      {"a page and frame outside the scope", "http://127.0.0.1:8731/compose", {"http://127.0.0.1:8731"}, false},
+      {"no page", std::nullopt, {service}, false},
   };
-  for (const auto& [name, page, focused, allowed] : rows) {
-    EXPECT_EQ(clipboardReadAllowed(page, focused, kService), allowed) << name;
+  for (const auto& [name, page, origins, allowed] : rows) {
+    EXPECT_EQ(clipboardReadAllowed(page, origins, kService), allowed) << name;
   }
   // The configured host counts as the service's, port and all.
   constexpr ServiceScope local{"127.0.0.1", "tidewick.app"};
-  EXPECT_TRUE(clipboardReadAllowed("http://127.0.0.1:8731/compose", "http://127.0.0.1:8731", local));
-  EXPECT_FALSE(clipboardReadAllowed("http://127.0.0.1:8731/compose", "http://localhost:8731", local));
+  EXPECT_TRUE(clipboardReadAllowed("http://127.0.0.1:8731/compose", {"http://127.0.0.1:8731"}, local));
+  EXPECT_FALSE(
+      clipboardReadAllowed("http://127.0.0.1:8731/compose", {"http://127.0.0.1:8731", "http://localhost:8731"}, local));
 }
 
 TEST(PageTransfersTest, UriListsGiveTheLocalFilesOnly) {
