@@ -1,6 +1,9 @@
 #include "gtk/page_transfers.h"
 
+#include <fcntl.h>
 #include <glib/gstdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -31,10 +34,9 @@ std::string stringProperty(JSCValue* object, const char* name) {
 }
 
 // Bytes for the page script, which makes them a file: base64 text, since the engine's answer to a script message
-// carries no ArrayBuffer (it arrives empty). Takes over `data`.
-ObjectPtr<JSCValue> bytesValue(JSCContext* context, char* data, gsize size) {
-  const GCharPtr owned{data};
-  const GCharPtr text{g_base64_encode(reinterpret_cast<const guchar*>(data), size)};
+// carries no ArrayBuffer (it arrives empty).
+ObjectPtr<JSCValue> bytesValue(JSCContext* context, std::string_view bytes) {
+  const GCharPtr text{g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size())};
   return ObjectPtr<JSCValue>{jsc_value_new_string(context, text.get())};
 }
 
@@ -47,6 +49,34 @@ std::string mimeTypeOf(const std::string& path) {
 }
 
 std::string displayName(const std::string& path) { return takeString(g_filename_display_basename(path.c_str())); }
+
+// The contents of a regular file of at most `limit` bytes, and when it was changed.
+// Opened without waiting and checked as opened: a path swapped for a pipe or a device since the drag began must not
+// hold the program up.
+struct FileContents {
+  std::string bytes;
+  double modifiedMilliseconds = 0;
+};
+std::optional<FileContents> readRegularFile(const std::string& path, std::uint64_t limit) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) return std::nullopt;
+  struct stat status {};
+  std::optional<FileContents> read;
+  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<std::uint64_t>(status.st_size) <= limit) {
+    FileContents contents;
+    contents.modifiedMilliseconds = static_cast<double>(status.st_mtime) * 1000;
+    contents.bytes.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(descriptor, buffer, sizeof buffer)) > 0 && contents.bytes.size() + got <= limit) {
+      contents.bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (got == 0) read = std::move(contents);  // the whole file, not an error or one that grew past the bound
+  }
+  close(descriptor);
+  return read;
+}
 
 }  // namespace
 
@@ -128,7 +158,8 @@ void PageTransfers::pasteImage(WebKitScriptMessageReply* reply, JSCContext* cont
             !gdk_pixbuf_save_to_buffer(image, &png, &size, "png", nullptr, nullptr)) {
           return answerNothing(job->reply.get(), job->context.get());
         }
-        answer(job->reply.get(), bytesValue(job->context.get(), png, size).get());
+        const GCharPtr encoded{png};
+        answer(job->reply.get(), bytesValue(job->context.get(), std::string_view(png, size)).get());
       },
       job);
 }
@@ -139,24 +170,17 @@ void PageTransfers::handOverDrop(WebKitScriptMessageReply* reply, JSCContext* co
   const ObjectPtr<JSCValue> list{jsc_value_new_array(context, G_TYPE_NONE)};
   guint index = 0;
   for (const DroppedEntry& file : files) {
-    gchar* contents = nullptr;
-    gsize size = 0;
     // A file gone or changed meanwhile is left out, or handed over as it is now, within the same bound.
-    if (!g_file_get_contents(file.path.c_str(), &contents, &size, nullptr)) continue;
-    if (size > kMaxDroppedFileBytes) {
-      g_free(contents);
-      continue;
-    }
-    GStatBuf status;
-    const double modified = g_stat(file.path.c_str(), &status) == 0 ? static_cast<double>(status.st_mtime) * 1000 : 0;
+    const std::optional<FileContents> read = readRegularFile(file.path, kMaxDroppedFileBytes);
+    if (!read) continue;
     const ObjectPtr<JSCValue> item{jsc_value_new_object(context, nullptr, nullptr)};
     const ObjectPtr<JSCValue> name{jsc_value_new_string(context, displayName(file.path).c_str())};
     const ObjectPtr<JSCValue> type{jsc_value_new_string(context, mimeTypeOf(file.path).c_str())};
-    const ObjectPtr<JSCValue> time{jsc_value_new_number(context, modified)};
+    const ObjectPtr<JSCValue> time{jsc_value_new_number(context, read->modifiedMilliseconds)};
     jsc_value_object_set_property(item.get(), "name", name.get());
     jsc_value_object_set_property(item.get(), "type", type.get());
     jsc_value_object_set_property(item.get(), "modified", time.get());
-    jsc_value_object_set_property(item.get(), "bytes", bytesValue(context, contents, size).get());
+    jsc_value_object_set_property(item.get(), "bytes", bytesValue(context, read->bytes).get());
     jsc_value_object_set_property_at_index(list.get(), index++, item.get());
   }
   answer(reply, list.get());

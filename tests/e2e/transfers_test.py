@@ -3,6 +3,7 @@ program's window, the clipboard read by the page's own script. The demo's /compo
 notes; a clipboard owner and a drag source (harness/clipboard_owner.py, harness/drag_source.py) stand in for a
 screenshot tool and a file manager."""
 
+import os
 import subprocess
 import time
 
@@ -148,11 +149,17 @@ def files(session):
 
 
 def dropped_files_arrive_with_their_contents():
+    """Two files and, among them, a folder and a named pipe, which are no files to read (a pipe would hold the
+    reader up for as long as no one writes to it)."""
     with Session(home_path="compose") as session:
         window = compose(session)
         first, second = files(session)
+        folder = first.parent / "Pictures"
+        folder.mkdir()
+        pipe = first.parent / "pipe"
+        os.mkfifo(pipe)
         before = len(session.notes())
-        drag_files(session, window, "zone", [first, second])
+        drag_files(session, window, "zone", [first, folder, pipe, second])
         dropped = wait_for("both files read by the page",
                            lambda: (lambda n: n if len(n) == 2 else None)(notes_after(session, before, "dropped:")),
                            timeout=30)
