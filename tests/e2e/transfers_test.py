@@ -99,8 +99,26 @@ def the_pages_prevent_default_is_kept():
         check(pasted and pasted[0].endswith(":image.png:image/png:5x7:item-file=true"), f"the page got {pasted}")
 
 
-def place_of(session, window, element):
-    """The screen position of the middle of one of the compose page's elements."""
+def another_sites_frame_gets_no_image():
+    """A paste into a field of another host's frame is the engine's alone: the program hands it no image."""
+    with Session(home_path="compose", home_query="frame=other") as session:
+        window = compose(session)
+        wait_for("the other host's frame", lambda: session.requests("GET", "/clipboard-frame"))
+        own_clipboard(session, "image", 37, 23)
+        left, top = place_of(session, window, "frame", middle=False)
+        session.activate(window)
+        session.xdotool("mousemove", str(left + 20), str(top + 15), "click", "1")
+        before = len(session.notes())
+        session.xdotool("key", "--clearmodifiers", "ctrl+v")
+        pasted = wait_for("the frame's paste", lambda: notes_after(session, before, "frame-paste:"), timeout=30)
+        time.sleep(1)  # a second, handed-over paste would follow the engine's
+        check(notes_after(session, before, "frame-paste:") == ["frame-paste:types=:files=0"],
+              f"the frame got {pasted}")
+
+
+def place_of(session, window, element, middle=True):
+    """The screen position of the middle of one of the compose page's elements (its top left corner without
+    `middle`)."""
     # xwininfo, not xdotool: xdotool counts the window manager's frame in twice.
     info = dict(line.strip().split(": ", 1) for line in subprocess.run(
         ["xwininfo", "-id", window], env=session.env, capture_output=True, text=True,
@@ -112,6 +130,8 @@ def place_of(session, window, element):
     page_width, page_height = map(float, fields["view"].split(","))
     x, y, w, h = map(float, fields[element].split(","))
     # The page fills the window below its menu bar.
+    if not middle:
+        w = h = 0
     return int(left + (width - page_width) + x + w / 2), int(top + (height - page_height) + y + h / 2)
 
 
@@ -235,4 +255,4 @@ if __name__ == "__main__":
     run([image_paste_arrives_as_a_png_file, editable_element_and_the_edit_menu_paste_the_image,
          the_pages_prevent_default_is_kept, dropped_files_arrive_with_their_contents,
          a_drop_outside_the_zone_leaves_the_page, a_drop_on_a_file_input_fills_it,
-         clipboard_reads_are_the_services_alone])
+         clipboard_reads_are_the_services_alone, another_sites_frame_gets_no_image])

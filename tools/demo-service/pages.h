@@ -38,7 +38,8 @@ std::string busyPage();
 /// handlers cancel the paste, "?frame=other" adds another host's frame (/clipboard-frame, on `port`).
 std::string composePage(unsigned port);
 
-/// Another host's frame (/clipboard-frame) that reads the clipboard when clicked: "frame-read:<text>" or
+/// Another host's frame (/clipboard-frame) with a text field that reports a paste as "frame-paste:types=…:files=<n>",
+/// and a button that reads the clipboard when clicked: "frame-read:<text>" or
 /// "frame-read-refused:<error>"; at the second click it moves the focus to its parent first and reports as
 /// "frame-read-after-focusing-parent".
 std::string clipboardFramePage();
