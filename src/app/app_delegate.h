@@ -77,6 +77,8 @@ class AppDelegate final : public ApplicationDelegate,
   void createWebView(const std::optional<std::string>& url) override;
   /// Every permission request of the page on top gets an answer here, at once: true grants it.
   bool decidePermission(PermissionKind kind) override;
+  bool decideClipboardRead(const std::vector<std::string>& frameOrigins) override;
+  bool decidePageTransfer() override;
   /// A download began: true lets it go on to chooseDownloadDestination, false cancels it.
   bool decideDownload(const std::optional<std::string>& downloadUrl) override;
   /// Asks the user where an accepted download goes; nothing (cancel) writes nothing.

@@ -15,6 +15,7 @@
 #include "web/main_frame_loads.h"
 #include "web/navigation_rules.h"
 #include "web/page_requests.h"
+#include "web/page_transfers.h"
 
 namespace tidewick {
 
@@ -56,6 +57,11 @@ class WebViewDelegate {
   virtual void createWebView(const std::optional<std::string>& url) = 0;
   /// A permission request of the page on top: true grants it.
   virtual bool decidePermission(PermissionKind kind) = 0;
+  /// The page asks to read the clipboard (navigator.clipboard); `frameOrigins` are the origins its frames' documents
+  /// reported since its main frame committed (see clipboardReadAllowed). True grants it.
+  virtual bool decideClipboardRead(const std::vector<std::string>& frameOrigins) = 0;
+  /// The user pasted an image or dropped files on the page: true hands them to the page on top.
+  virtual bool decidePageTransfer() = 0;
   /// A download began: true lets it go on to chooseDownloadDestination, false cancels it.
   virtual bool decideDownload(const std::optional<std::string>& downloadUrl) = 0;
   virtual void chooseDownloadDestination(const std::string& suggestedName,

@@ -26,6 +26,12 @@ bool AppDelegate::decidePermission(PermissionKind kind) {
   return grantsPermission(kind, pageOnTop(), address.scope());
 }
 
+bool AppDelegate::decideClipboardRead(const std::vector<std::string>& frameOrigins) {
+  return clipboardReadAllowed(web->currentUrl(), frameOrigins, address.scope());
+}
+
+bool AppDelegate::decidePageTransfer() { return pageReceivesTransfers(web->currentUrl(), address.scope()); }
+
 bool AppDelegate::decideDownload(const std::optional<std::string>& downloadUrl) {
   return downloadAsksWhereToSave(pageOnTop(), downloadUrl, address.scope());
 }

@@ -135,9 +135,11 @@ GtkWebView::GtkWebView(const WebViewSetup& setup, WebViewDelegate& delegate,
   ObjectPtr<WebKitWebsitePolicies> policies{
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr)};
 
-  view.reset(
-      WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "settings",
-                                                     settings.get(), "website-policies", policies.get(), nullptr))));
+  ObjectPtr<WebKitUserContentManager> contents{webkit_user_content_manager_new()};
+  view.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "settings", settings.get(), "website-policies",
+                   policies.get(), "user-content-manager", contents.get(), nullptr))));
+  transfers = std::make_unique<PageTransfers>(view.get(), contents.get(), delegate);
   // The view paints no background of its own: where a page leaves its background open, the window's shows.
   const GdkRGBA transparent{0, 0, 0, 0};
   webkit_web_view_set_background_color(view.get(), &transparent);
@@ -303,7 +305,10 @@ void GtkWebView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
   switch (event) {
     case WEBKIT_LOAD_STARTED: web->loads.started(); break;
     case WEBKIT_LOAD_REDIRECTED: web->loads.redirected(optionalText(webkit_web_view_get_uri(view))); break;
-    case WEBKIT_LOAD_COMMITTED: web->loads.committed(); break;
+    case WEBKIT_LOAD_COMMITTED:
+      web->loads.committed();
+      web->transfers->mainFrameCommitted();
+      break;
     case WEBKIT_LOAD_FINISHED:
       if (web->loads.finished()) web->delegate.didFinishNavigation();
       break;
@@ -324,7 +329,10 @@ gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* 
 
 gboolean GtkWebView::onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer self) {
   // Every kind is answered here, so none is left to the engine's own default.
-  if (static_cast<GtkWebView*>(self)->delegate.decidePermission(permissionKind(request))) {
+  auto* web = static_cast<GtkWebView*>(self);
+  const PermissionKind kind = permissionKind(request);
+  if (kind == PermissionKind::Clipboard ? web->delegate.decideClipboardRead(web->transfers->frameOrigins())
+                                        : web->delegate.decidePermission(kind)) {
     webkit_permission_request_allow(request);
   } else {
     webkit_permission_request_deny(request);

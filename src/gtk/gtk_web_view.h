@@ -4,12 +4,14 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ports.h"
 #include "desktop/application_notifications.h"
+#include "gtk/page_transfers.h"
 #include "handles/glib_handle.h"
 #include "startup/rendering_mode.h"
 #include "web/main_frame_loads.h"
@@ -73,6 +75,7 @@ class GtkWebView : public WebView {
   WebViewDelegate& delegate;
   desktop::ApplicationNotifications& notifications;
   MainFrameLoads loads;
+  std::unique_ptr<PageTransfers> transfers;
 };
 
 }  // namespace tidewick::gtk

@@ -46,6 +46,21 @@ TEST_F(ControllerTest, PermissionsFollowThePageOnTop) {
   EXPECT_TRUE(platform.log.empty()) << "never a dialog";
 }
 
+// Pasted images, dropped files and the page's clipboard reads follow the page on top at the moment (the rules'
+// table is PageTransfersTest); the clipboard also the frames' origins the view reports.
+TEST_F(ControllerTest, TransfersAndClipboardReadsFollowThePageOnTop) {
+  launch();
+  web().pageUrl = "http://127.0.0.1:8731/chat";
+  EXPECT_TRUE(controller->decidePageTransfer());
+  EXPECT_TRUE(controller->decideClipboardRead({"http://127.0.0.1:8731"}));
+  EXPECT_FALSE(controller->decideClipboardRead({"http://127.0.0.1:8731", "http://localhost:8731"}));
+  EXPECT_FALSE(controller->decideClipboardRead({}));
+  web().pageUrl = "http://localhost:8731/chat";
+  EXPECT_FALSE(controller->decidePageTransfer());
+  EXPECT_FALSE(controller->decideClipboardRead({"http://127.0.0.1:8731"}));
+  EXPECT_TRUE(platform.log.empty()) << "never a dialog";
+}
+
 // Notifications go to service pages only, and the service's origins have them from the start; choosing one of them
 // brings the window forward.
 TEST_F(ControllerTest, NotificationsAreTheServicesAndBringTheWindowBack) {

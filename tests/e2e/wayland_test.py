@@ -1,6 +1,6 @@
 """The whole program under a Wayland compositor with no X display: the page and snapshot, the hot key through the
 desktop's GlobalShortcuts portal, --toggle, reopening, the tray's "Go" and "Mark done", and a join link from a second
-launch.
+launch; an image pasted from what wl-copy put on the clipboard.
 
 Nothing here can look at windows from outside, so the page reports its visibility to the demo service (the
 "visibility" mode), and the program is driven through the session bus: the portal stand-in, the tray's menu and
@@ -8,6 +8,7 @@ second launches.
 """
 
 import os
+import subprocess
 import time
 from pathlib import Path
 
@@ -146,5 +147,33 @@ def absolute_wayland_display(watcher, portal):
         check(session.app.poll() is None, "the program ended")
 
 
+def image_paste_with_wl_copy(watcher, portal):
+    """Under weston, an image that wl-copy put on the clipboard, pasted with Ctrl+V (sent to the X server that
+    weston reads its input from), reaches the text field as a PNG file."""
+    from gi.repository import GdkPixbuf
+
+    def copy_first(session):
+        # Before the program's window: a Wayland client is offered the clipboard as its window takes the focus, and
+        # weston moves the focus to each new window (wl-copy's own, then the program's).
+        image = GdkPixbuf.Pixbuf.new(GdkPixbuf.Colorspace.RGB, False, 8, 41, 29)
+        image.fill(0xcc3366ff)
+        image.savev(str(session.root / "copied.png"), "png", [], [])
+        session.spawn(["sh", "-c", 'exec wl-copy --foreground --type image/png < "$0"',
+                       str(session.root / "copied.png")], "wl-copy")
+        wait_for("wl-copy to hold the clipboard", lambda: "image/png" in subprocess.run(
+            ["wl-paste", "--list-types"], env=session.env, capture_output=True, text=True, timeout=30).stdout)
+
+    with Session(display="wayland", home_path="compose", prepare=copy_first) as session:
+        wait_for("the compose page", lambda: session.notes("compose-ready"), timeout=60)
+        before = len(session.notes())
+        weston_input = {**session.env, "DISPLAY": session.weston_input_display}
+        for keys in (["mousemove", "800", "500"], ["key", "ctrl+v"]):
+            subprocess.run(["xdotool", *keys], env=weston_input, check=True, timeout=30)
+        pasted = wait_for("the page's report of the paste",
+                          lambda: [note for note in session.notes()[before:] if note.startswith("paste:")], timeout=30)
+        check(pasted == ["paste:compose-text:types=Files:items=file:image/png:files=1:image.png:image/png:41x29"
+                         ":item-file=true"], f"the text field got {pasted}")
+
+
 if __name__ == "__main__":
-    run([whole_program_on_wayland, absolute_wayland_display], Watcher(), Portal())
+    run([whole_program_on_wayland, absolute_wayland_display, image_paste_with_wl_copy], Watcher(), Portal())

@@ -263,6 +263,15 @@ void bounce(Service&, SoupServerMessage* msg, std::string_view) {
   }
 }
 
+// The pages for pasting and dropping.
+void serveCompose(Service& service, SoupServerMessage* msg, std::string_view) {
+  respond(msg, SOUP_STATUS_OK, kHtml, composePage(service.port));
+}
+
+void serveClipboardFrame(Service&, SoupServerMessage* msg, std::string_view) {
+  respond(msg, SOUP_STATUS_OK, kHtml, clipboardFramePage());
+}
+
 void serveJoin(Service&, SoupServerMessage* msg, std::string_view code) {
   respond(msg, SOUP_STATUS_OK, kHtml, joinPage(validUtf8(code)));
 }
@@ -329,6 +338,8 @@ void addHandlers(Service& service) {
   handle(service, "/busy", {.get = serveBusy});
   handle(service, "/bounce", {.get = bounce});
   handle(service, "/join/*", {.get = serveJoin});
+  handle(service, "/compose", {.get = serveCompose});
+  handle(service, "/clipboard-frame", {.get = serveClipboardFrame});
   handle(service, "/api/tasks", {.get = serveTasks});
   handle(service, "/api/tasks/*", {.post = markDone});
   handle(service, "/api/chat", {.get = listChats, .post = receiveChat});

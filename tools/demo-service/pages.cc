@@ -87,6 +87,10 @@ std::string stormFramePage() { return page("Another site's frame", "storm-frame.
 
 std::string notifyFramePage() { return page("Another site's frame", "notify-frame.html"); }
 
+std::string composePage(unsigned port) { return page("Compose", "compose.html", {{"@PORT@", std::to_string(port)}}); }
+
+std::string clipboardFramePage() { return page("Another site's frame", "clipboard-frame.html"); }
+
 std::string joinPage(std::string_view code) {
   const std::string title = "Join " + escaped(code);
   return page(title, "join.html", {{"@TITLE@", title}, {"@CODE@", escaped(code)}});

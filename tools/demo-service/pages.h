@@ -33,6 +33,17 @@ std::string conversationPage();
 /// A page that never rests: a 10 ms timer and an endless animation (the benchmark's hidden-window page).
 std::string busyPage();
 
+/// A chat box for pasting and dropping (/compose): a text field, an editable element, a drop zone, a file input, a
+/// button that reads the clipboard; each reports what it received as notes. "?prevent=paste" makes its paste
+/// handlers cancel the paste, "?frame=other" adds another host's frame (/clipboard-frame, on `port`).
+std::string composePage(unsigned port);
+
+/// Another host's frame (/clipboard-frame) with a text field that reports a paste as "frame-paste:types=…:files=<n>",
+/// and a button that reads the clipboard when clicked: "frame-read:<text>" or
+/// "frame-read-refused:<error>"; at the second click it moves the focus to its parent first and reports as
+/// "frame-read-after-focusing-parent".
+std::string clipboardFramePage();
+
 /// The join page for `code` (raw text; it is escaped here).
 std::string joinPage(std::string_view code);
 

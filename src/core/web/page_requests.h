@@ -25,8 +25,9 @@ enum class PermissionKind {
 };
 
 /// The answer to a permission request from the page on top (`pageUrl`, the main frame's). Camera, microphone, the
-/// device list and notifications go to service pages only. Every other kind is denied, whoever asks. Requests are
-/// answered at once, so the user is never prompted.
+/// device list and notifications go to service pages only. Every other kind is denied, whoever asks; the clipboard
+/// is clipboardReadAllowed's (web/page_transfers.h), which needs the focused frame. Requests are answered at once,
+/// so the user is never prompted.
 bool grantsPermission(PermissionKind kind, std::optional<std::string_view> pageUrl, ServiceScope service);
 
 /// The origins the engine is told at start have notifications granted, so that a service page reading
