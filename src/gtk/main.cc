@@ -19,6 +19,7 @@
 #include "desktop/glib_main_queue.h"
 #include "desktop/glib_worker.h"
 #include "desktop/glibc_memory.h"
+#include "desktop/gsettings_desktop_keys.h"
 #include "desktop/gsettings_hot_key.h"
 #include "gtk/gtk_desktop.h"
 #include "gtk/gtk_dialogs.h"
@@ -189,11 +190,11 @@ int main(int argc, char** argv) {
   const std::string infoPath = infoJsonPath(executable);
   // Answered before GTK starts: no display is needed, and a running instance is not contacted.
   switch (commandLineRequest(arguments)) {
-    case CommandLineRequest::kHelp:
-      std::fputs(
-          usageText(infoPath, hotKeyLabel(effectiveHotKey(desktop::GSettingsHotKey(executable).hotKey()))).c_str(),
-          stdout);
+    case CommandLineRequest::kHelp: {
+      desktop::GSettingsHotKey setting(executable);
+      std::fputs(usageText(infoPath, hotKeyLabel(helpHotKey(setting.hotKey(), setting.boundHotKey()))).c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     case CommandLineRequest::kVersion:
       std::fputs(versionText(kVersion).c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
@@ -220,9 +221,11 @@ int main(int argc, char** argv) {
   auto* memory = new desktop::GlibcMemory();
   auto* zoomStore = new desktop::KeyFileZoomStore(desktop::windowStateFilePath(), std::string(kMainFrameName));
   auto* hotKeySettings = new desktop::GSettingsHotKey(executable);
-  auto* controller = new AppDelegate(
-      address, snapshotPath(arguments),
-      Ports{*desktop, *dialogs, *mainQueue, *http, *loginItems, *worker, *memory, *zoomStore, *hotKeySettings});
+  const char* currentDesktop = g_getenv("XDG_CURRENT_DESKTOP");
+  auto* desktopKeys = new desktop::GSettingsDesktopKeys(currentDesktop ? currentDesktop : "", executable);
+  auto* controller = new AppDelegate(address, snapshotPath(arguments),
+                                     Ports{*desktop, *dialogs, *mainQueue, *http, *loginItems, *worker, *memory,
+                                           *zoomStore, *hotKeySettings, *desktopKeys});
   // A start at login ("--background") shows the window at the first activation only.
   if (startsHidden(commandLine)) controller->startHidden();
   auto* applicationDelegate = static_cast<ApplicationDelegate*>(controller);
