@@ -88,6 +88,11 @@ bool listed(const StoreSettings& opened, const CustomShortcutStore& store) {
   return std::find(entries.begin(), entries.end(), store.ourListEntry) != entries.end();
 }
 
+// A path GSettings takes for relocatable settings (it aborts on any other): a slash at both ends, none doubled.
+bool isSettingsPath(const std::string& path) {
+  return path.size() >= 2 && path.front() == '/' && path.back() == '/' && path.find("//") == std::string::npos;
+}
+
 }  // namespace
 
 GSettingsDesktopKeys::GSettingsDesktopKeys(const std::string& currentDesktop, std::string executable)
@@ -115,7 +120,7 @@ std::vector<DesktopKeyList> GSettingsDesktopKeys::keyLists() {
     if (entry == store->ourListEntry) continue;
     const std::string path = customShortcutPath(*store, entry);
     // A path GSettings would refuse (it aborts on one) is no shortcut of the desktop's either.
-    if (!g_variant_is_object_path(path.c_str()) || !g_str_has_suffix(path.c_str(), "/")) continue;
+    if (!isSettingsPath(path)) continue;
     const ObjectPtr<GSettings> shortcut = entryAt(opened.entrySchema.get(), path);
     std::string name = g_settings_schema_has_key(opened.entrySchema.get(), "name")
                            ? takeString(g_settings_get_string(shortcut.get(), "name"))

@@ -192,7 +192,11 @@ int main(int argc, char** argv) {
   switch (commandLineRequest(arguments)) {
     case CommandLineRequest::kHelp: {
       desktop::GSettingsHotKey setting(executable);
-      std::fputs(usageText(infoPath, hotKeyLabel(helpHotKey(setting.hotKey(), setting.boundHotKey()))).c_str(), stdout);
+      const std::string chosen = setting.hotKey();
+      std::fputs(usageText(infoPath, hotKeyLabel(helpHotKey(chosen, setting.boundHotKey())),
+                           effectiveHotKey(chosen).has_value())
+                     .c_str(),
+                 stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
     case CommandLineRequest::kVersion:

@@ -240,6 +240,8 @@ class Session:
         socket = "tidewick-e2e"
         weston_env = {key: self.env[key] for key in ("PATH", "HOME", "XDG_RUNTIME_DIR", "LANG")}
         weston_env["DISPLAY"] = self._start_xvfb()
+        # Keys sent there (xdotool) reach the Wayland window weston gives the keyboard to.
+        self.weston_input_display = weston_env["DISPLAY"]
         self._spawn(["weston", "--backend=x11-backend.so", f"--socket={socket}", "--width=1600", "--height=1000",
                      "--use-pixman", "--no-config", "--idle-time=0", f"--log={self.root / 'weston.log'}"],
                     "weston.out", env=weston_env)
