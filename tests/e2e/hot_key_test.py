@@ -274,8 +274,8 @@ def gnome_keeps_its_window_menu_key_on_x11(watcher):
         item = tray_item(watcher, session)
         check(item.prop("Title") == "Tidewick: today's tasks", f"tooltip {item.prop('Title')!r}")
         entry_labelled(item.layout(), "Open Tidewick")
-        usage = session.run_second_instance("--help").stdout
-        check("No hot key works at the moment" in usage, f"--help names a key GNOME keeps: {usage!r}")
+        help_text = usage(session)
+        check("No hot key works at the moment" in help_text, f"--help names a key GNOME keeps: {help_text!r}")
 
         session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Control><Alt>space")
         wait_for("Ctrl+Alt+Space to be grabbed", lambda: not grab_is_free(session, modifiers=0x4 | 0x8))
@@ -286,6 +286,14 @@ def gnome_keeps_its_window_menu_key_on_x11(watcher):
         wait_for("Alt+Space to be grabbed", lambda: not grab_is_free(session))
         settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Alt+Space opens the app)")
         check(len(notices(server)) == 1, f"notices {notices(server)}")
+
+
+def usage(session):
+    """What --help prints in the session's environment (it reaches no running program)."""
+    result = subprocess.run([str(session.program), "--help"], env=session.env, capture_output=True, text=True,
+                            timeout=30)
+    check(result.returncode == 0, f"--help failed: {result.stderr}")
+    return result.stdout
 
 
 def shortcut(session, key):
@@ -353,8 +361,8 @@ def a_key_chosen_on_gnome_wayland_becomes_its_shortcut(watcher):
         item = tray_item(watcher, session)
         settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Ctrl+Alt+J opens the app)")
         check(len(notices(server)) == 1, f"notices {notices(server)}")
-        usage = session.run_second_instance("--help").stdout
-        check("Ctrl+Alt+J shows or hides the window" in usage, f"--help says {usage!r}")
+        help_text = usage(session)
+        check("Ctrl+Alt+J shows or hides the window" in help_text, f"--help says {help_text!r}")
 
         choose_key("BackSpace")
         settle("the list", lambda: custom_list(session), f"['{USERS_SHORTCUT}']")
@@ -362,8 +370,8 @@ def a_key_chosen_on_gnome_wayland_becomes_its_shortcut(watcher):
         check_users_shortcut(session, "cleared")
         settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks")
         check(session.gsettings("get", "app.tidewick.Tidewick", "hot-key") == "''", "the setting")
-        usage = session.run_second_instance("--help").stdout
-        check("No hot key is set" in usage, f"--help says {usage!r}")
+        help_text = usage(session)
+        check("No hot key is set" in help_text, f"--help says {help_text!r}")
 
 
 def choose_app_action(session, name):
