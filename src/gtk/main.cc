@@ -21,6 +21,7 @@
 #include "desktop/glibc_memory.h"
 #include "desktop/gsettings_desktop_keys.h"
 #include "desktop/gsettings_hot_key.h"
+#include "desktop/xfconf_desktop_keys.h"
 #include "gtk/gtk_desktop.h"
 #include "gtk/gtk_dialogs.h"
 #include "desktop/portal_color_scheme.h"
@@ -30,6 +31,7 @@
 #include "gtk/tidewick_application.h"
 #include "desktop/window_state_file.h"
 #include "desktop/xdg_login_items.h"
+#include "shell/desktop_keys.h"
 #include "shell/hot_key_setting.h"
 #include "startup/command_line.h"
 #include "startup/startup_id.h"
@@ -226,7 +228,15 @@ int main(int argc, char** argv) {
   auto* zoomStore = new desktop::KeyFileZoomStore(desktop::windowStateFilePath(), std::string(kMainFrameName));
   auto* hotKeySettings = new desktop::GSettingsHotKey(executable);
   const char* currentDesktop = g_getenv("XDG_CURRENT_DESKTOP");
-  auto* desktopKeys = new desktop::GSettingsDesktopKeys(currentDesktop ? currentDesktop : "", executable);
+  // Xfce keeps its keys in xfconf, the others in GSettings.
+  DesktopKeys* desktopKeys = nullptr;
+  if (keyDesktop(currentDesktop ? currentDesktop : "") == KeyDesktop::Xfce) {
+    // The session bus for as long as the process runs; xfconf answers on it.
+    static const ObjectPtr<GDBusConnection> sessionBus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)};
+    desktopKeys = new desktop::XfconfDesktopKeys(sessionBus.get());
+  } else {
+    desktopKeys = new desktop::GSettingsDesktopKeys(currentDesktop ? currentDesktop : "", executable);
+  }
   auto* controller = new AppDelegate(address, snapshotPath(arguments),
                                      Ports{*desktop, *dialogs, *mainQueue, *http, *loginItems, *worker, *memory,
                                            *zoomStore, *hotKeySettings, *desktopKeys});

@@ -4,6 +4,7 @@ to other programs when there is none, the portal asked again on Wayland, and a q
 
 import re
 import subprocess
+import sys
 import time
 from pathlib import Path
 
@@ -296,6 +297,59 @@ def usage(session):
     return result.stdout
 
 
+class Xfconf:
+    """xfconfd's stand-in on the session bus (dbusmock): GetAllProperties answers with Xfce's keyboard shortcuts as
+    xfce4-settings writes them, whatever the property base asked (the program keeps what lies under its base)."""
+
+    PROPERTIES = {
+        "/xfwm4/custom/<Alt>space": "popup_menu_key",
+        "/xfwm4/custom/<Alt>Tab": "cycle_windows_key",
+        "/xfwm4/custom/override": True,
+        "/commands/custom/<Primary><Alt>t": "exo-open --launch TerminalEmulator",
+        "/commands/custom/<Alt>F2/startup-notify": True,
+    }
+
+    def __enter__(self):
+        self.process = subprocess.Popen([sys.executable, "-m", "dbusmock", "--session", "org.xfce.Xfconf",
+                                         "/org/xfce/Xfconf", "org.xfce.Xfconf"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        answer = "{" + ", ".join(f"{name!r}: dbus.{'Boolean' if isinstance(value, bool) else 'String'}({value!r}, "
+                                 f"variant_level=1)" for name, value in self.PROPERTIES.items()) + "}"
+        wait_for("the xfconf stand-in", lambda: subprocess.run(
+            ["gdbus", "call", "--session", "--dest", "org.xfce.Xfconf", "--object-path", "/org/xfce/Xfconf",
+             "--method", "org.freedesktop.DBus.Mock.AddMethod", "org.xfce.Xfconf", "GetAllProperties", "ss",
+             "a{sv}", f"ret = {answer}"], capture_output=True).returncode == 0, timeout=15)
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        return False
+
+
+def xfce_keeps_its_window_menu_key(watcher):
+    """Xfce's shortcuts in xfconf bind Alt+Space to xfwm4's window menu and Ctrl+Alt+T to a terminal: neither is
+    grabbed, and the notice says what Xfce does with the key; a key Xfce leaves free is grabbed."""
+    with Xfconf(), notification_server() as server, \
+            Session(extra_env={"XDG_CURRENT_DESKTOP": "XFCE"}) as session:
+        session.background_work_done()
+        wait_for("the notice", lambda: notices(server), timeout=30)
+        summary, body, _ = notices(server)[0]
+        check(summary == "Alt+Space is taken", f"summary {summary!r}")
+        check(body.startswith("Alt+Space opens Xfce's window menu, so Tidewick leaves the key to the desktop."),
+              f"body {body!r}")
+        check(grab_is_free(session), "Alt+Space was grabbed from xfwm4")
+        session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Control><Alt>t")
+        wait_for("the second notice", lambda: len(notices(server)) == 2, timeout=30)
+        check("Ctrl+Alt+T is Xfce's shortcut for “exo-open --launch TerminalEmulator”" in notices(server)[1][1],
+              f"notice {notices(server)[1]}")
+        check(grab_is_free(session, key="t", modifiers=0x4 | 0x8), "Ctrl+Alt+T was grabbed from Xfce")
+        session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Control><Alt>space")
+        wait_for("Ctrl+Alt+Space to be grabbed", lambda: not grab_is_free(session, modifiers=0x4 | 0x8))
+        item = tray_item(watcher, session)
+        settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Ctrl+Alt+Space opens the app)")
+
+
 def shortcut(session, key):
     return session.gsettings("get", f"{CUSTOM}:{OUR_SHORTCUT}", key)
 
@@ -450,5 +504,6 @@ if __name__ == "__main__":
          without_a_notification_server_one_line_on_standard_error, wayland_without_a_portal_is_told,
          wayland_portal_binds_the_new_key_again, wayland_keyboard_shortcut_opens_the_desktops_dialog,
          gnome_keeps_its_window_menu_key_on_x11, a_key_chosen_on_gnome_wayland_becomes_its_shortcut,
+         xfce_keeps_its_window_menu_key,
          a_background_start_shows_no_window_until_activated,
          an_old_login_entry_keeps_working_and_toggling_rewrites_it], Watcher())
