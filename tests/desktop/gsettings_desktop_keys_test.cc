@@ -106,5 +106,61 @@ TEST_F(GSettingsDesktopKeysTest, WritesChangesAndRemovesOnlyItsOwn) {
   EXPECT_EQ(takeString(g_settings_get_string(users.get(), "name")), "Terminal");
 }
 
+// Cinnamon's list names its shortcuts, each a list of keys; MATE keeps no list at all and one key per shortcut.
+TEST(GSettingsDesktopKeysOtherDesktopsTest, CinnamonAndMate) {
+  g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
+  constexpr char kCinnamonEntry[] = "org.cinnamon.desktop.keybindings.custom-keybinding";
+  if (!installed("org.cinnamon.desktop.keybindings.wm") || !installed(kCinnamonEntry) ||
+      !installed("org.mate.Marco.window-keybindings") || !installed("org.mate.control-center.keybinding")) {
+    GTEST_SKIP() << "Cinnamon's or MATE's schemas are not installed (cinnamon-desktop-data, marco-common, "
+                    "mate-control-center-common)";
+  }
+  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+  const Handle<GSettingsSchema, g_settings_schema_unref> cinnamonEntry{
+      g_settings_schema_source_lookup(source, kCinnamonEntry, TRUE)};
+  const ObjectPtr<GSettings> cinnamonList{g_settings_new("org.cinnamon.desktop.keybindings")};
+  const char* const names[] = {"custom0", nullptr};
+  g_settings_set_strv(cinnamonList.get(), "custom-list", names);
+  const ObjectPtr<GSettings> users{g_settings_new_full(
+      cinnamonEntry.get(), nullptr, "/org/cinnamon/desktop/keybindings/custom-keybindings/custom0/")};
+  g_settings_set_string(users.get(), "name", "Files");
+  const char* const usersKeys[] = {"<Control><Alt>f", nullptr};
+  g_settings_set_strv(users.get(), "binding", usersKeys);
+
+  desktop::GSettingsDesktopKeys cinnamon("X-Cinnamon", "/usr/bin/tidewick");
+  const std::vector<DesktopKeyList> lists = cinnamon.keyLists();
+  EXPECT_EQ(desktopKeyUse(*readAccelerator("<Alt>space"), KeyDesktop::Cinnamon, lists),
+            (DesktopKeyUse{KeyDesktop::Cinnamon, "activate-window-menu", false}));
+  EXPECT_EQ(desktopKeyUse(*readAccelerator("<Control><Alt>f"), KeyDesktop::Cinnamon, lists),
+            (DesktopKeyUse{KeyDesktop::Cinnamon, "Files", true}));
+  ASSERT_TRUE(cinnamon.writeShortcut("<Control><Alt>k"));
+  const StrvPtr listed{g_settings_get_strv(cinnamonList.get(), "custom-list")};
+  ASSERT_TRUE(listed.get()[0] && listed.get()[1] && !listed.get()[2]);
+  EXPECT_STREQ(listed.get()[0], "custom0");
+  EXPECT_STREQ(listed.get()[1], "tidewick");
+  EXPECT_EQ(cinnamon.ourShortcut(), "<Control><Alt>k");
+  cinnamon.removeShortcut();
+  const StrvPtr left{g_settings_get_strv(cinnamonList.get(), "custom-list")};
+  ASSERT_TRUE(left.get()[0] && !left.get()[1]);
+  EXPECT_STREQ(left.get()[0], "custom0");
+  EXPECT_EQ(cinnamon.ourShortcut(), std::nullopt);
+  g_settings_reset(cinnamonList.get(), "custom-list");
+
+  desktop::GSettingsDesktopKeys mate("MATE", "/usr/bin/tidewick");
+  EXPECT_EQ(desktopKeyUse(*readAccelerator("<Alt>space"), KeyDesktop::Mate, mate.keyLists()),
+            (DesktopKeyUse{KeyDesktop::Mate, "activate-window-menu", false}));
+  ASSERT_TRUE(mate.holdsCustomShortcuts());
+  ASSERT_TRUE(mate.writeShortcut("<Super>k"));
+  EXPECT_EQ(mate.ourShortcut(), "<Super>k");
+  const Handle<GSettingsSchema, g_settings_schema_unref> mateEntry{
+      g_settings_schema_source_lookup(source, "org.mate.control-center.keybinding", TRUE)};
+  const ObjectPtr<GSettings> ours{
+      g_settings_new_full(mateEntry.get(), nullptr, "/org/mate/desktop/keybindings/tidewick/")};
+  EXPECT_EQ(takeString(g_settings_get_string(ours.get(), "action")), "/usr/bin/tidewick --toggle");
+  EXPECT_EQ(takeString(g_settings_get_string(ours.get(), "name")), "Tidewick");
+  mate.removeShortcut();
+  EXPECT_EQ(mate.ourShortcut(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace tidewick
