@@ -87,8 +87,8 @@ std::string usageText(std::string_view infoJsonPath, std::string_view hotKeyLabe
       _("The Tidewick assistant's web app in a window, and today's tasks in the tray.\n"
         "Starting tidewick again hands over to the one already running.\n");
   if (hotKeyLabel.empty() && hotKeySet) {
-    // TRANSLATORS: within 80 columns.
     text +=
+        // TRANSLATORS: within 80 columns.
         _("No hot key works at the moment; the application menu's \"Keyboard Shortcut\"\n"
           "chooses one that does.\n");
   } else if (hotKeyLabel.empty()) {
