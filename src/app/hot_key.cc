@@ -19,7 +19,8 @@ bool AppDelegate::readHotKey() {
 }
 
 HotKeyWay AppDelegate::hotKeyWayHere() {
-  return hotKeyWay({ports.desktop.displayKind(), hotKeyNoPortal, ports.desktopKeys.holdsCustomShortcuts()});
+  return hotKeyWay({ports.desktop.displayKind(), hotKeyNoPortal, ports.desktopKeys.holdsCustomShortcuts(),
+                    ports.desktopKeys.ourShortcut().has_value()});
 }
 
 std::optional<DesktopKeyUse> AppDelegate::desktopUseOf(const std::string& accelerator) {

@@ -176,6 +176,14 @@ TEST_F(DesktopKeysTest, TheShortcutInPlaceAtStart) {
   EXPECT_EQ(countPrefixInLog("desktop.notify"), 0u);
   expectNamed("Super+K", "in place");
   EXPECT_EQ(platform.hotKeySettings.told, std::nullopt);
+  // The portal was never asked this time; the chooser knows the way all the same.
+  controller->perform(MainMenuAction::ChooseHotKey);
+  EXPECT_EQ(platform.dialogs.hotKeyWay,
+            "Your desktop runs Tidewick with it: the key becomes a shortcut in GNOME's keyboard settings.");
+  EXPECT_EQ(platform.dialogs.hotKeyRefusal("<Alt>space"), "Alt+Space opens GNOME's window menu");
+  platform.dialogs.hotKeyChoices.back()(std::string("<Control><Alt>j"));
+  EXPECT_EQ(platform.desktopKeys.ours, "<Control><Alt>j");
+  expectNamed("Ctrl+Alt+J", "changed");
   platform.hotKeySettings.change("");
   EXPECT_EQ(platform.desktopKeys.ours, std::nullopt);
 }

@@ -6,6 +6,7 @@
 namespace tidewick {
 
 HotKeyWay hotKeyWay(const HotKeyFacts& facts) {
+  if (facts.shortcutInPlace && facts.desktopShortcuts) return HotKeyWay::DesktopShortcut;
   if (facts.display == DisplayKind::X11 || !facts.noPortal) return HotKeyWay::Listens;
   return facts.desktopShortcuts ? HotKeyWay::DesktopShortcut : HotKeyWay::BindYourself;
 }

@@ -25,13 +25,16 @@ struct HotKeyFacts {
   DisplayKind display = DisplayKind::Other;
   /// Asking the desktop's GlobalShortcuts portal showed there is none (a Wayland display's NoPortal outcome).
   bool noPortal = false;
-  /// The desktop's settings hold custom shortcuts that Tidewick can write (GNOME, Cinnamon, MATE, Xfce).
+  /// The desktop's settings hold custom shortcuts that Tidewick can write (GNOME, Cinnamon, MATE).
   bool desktopShortcuts = false;
+  /// Tidewick's custom shortcut is there (made on the user's word, on this or an earlier start).
+  bool shortcutInPlace = false;
 };
 
-/// An X11 display grabs the key; a display without a grab of its own listens through the portal, unless asking it
-/// showed there is none: then the desktop's custom shortcut where its settings hold them, else the user's own
-/// binding.
+/// Tidewick's custom shortcut, once in place, is the way on any display (the desktop runs Tidewick with the key, and
+/// nothing else asks for it). Otherwise an X11 display grabs the key; a display without a grab of its own listens
+/// through the portal, unless asking it showed there is none: then the desktop's custom shortcut where its settings
+/// hold them, else the user's own binding.
 HotKeyWay hotKeyWay(const HotKeyFacts& facts);
 
 /// What is done to Tidewick's custom shortcut in the desktop's settings.

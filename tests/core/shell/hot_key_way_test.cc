@@ -16,12 +16,15 @@ TEST(HotKeyWayTest, WhichWayFromTheFacts) {
     HotKeyWay expected;
   };
   const Row rows[] = {
-      {"X11: our own grab", {DisplayKind::X11, false, true}, Listens},
-      {"X11, no portal either: still the grab", {DisplayKind::X11, true, true}, Listens},
-      {"Wayland with a portal (or not known yet)", {DisplayKind::Wayland, false, true}, Listens},
-      {"GNOME on Wayland before 48", {DisplayKind::Wayland, true, true}, DesktopShortcut},
-      {"sway", {DisplayKind::Wayland, true, false}, BindYourself},
-      {"another display without a portal", {DisplayKind::Other, true, false}, BindYourself},
+      {"X11: our own grab", {DisplayKind::X11, false, true, false}, Listens},
+      {"X11, no portal either: still the grab", {DisplayKind::X11, true, true, false}, Listens},
+      {"Wayland with a portal (or not known yet)", {DisplayKind::Wayland, false, true, false}, Listens},
+      {"GNOME on Wayland before 48", {DisplayKind::Wayland, true, true, false}, DesktopShortcut},
+      {"the shortcut in place, the portal not asked", {DisplayKind::Wayland, false, true, true}, DesktopShortcut},
+      {"the shortcut in place on X11 (made on Wayland)", {DisplayKind::X11, false, true, true}, DesktopShortcut},
+      {"a shortcut of ours the desktop cannot hold", {DisplayKind::X11, false, false, true}, Listens},
+      {"sway", {DisplayKind::Wayland, true, false, false}, BindYourself},
+      {"another display without a portal", {DisplayKind::Other, true, false, false}, BindYourself},
   };
   for (const auto& [name, facts, expected] : rows) EXPECT_EQ(hotKeyWay(facts), expected) << name;
 }
