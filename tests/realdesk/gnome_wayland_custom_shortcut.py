@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""Desktop: gnome-wayland. A key chosen in Tidewick becomes GNOME's custom shortcut, and toggles the window.
+"""A key chosen in Tidewick becomes GNOME's custom shortcut, and toggles the window.
+
+desktop: gnome-wayland
 
     real-desktop gnome-wayland -- python3 tests/realdesk/gnome_wayland_custom_shortcut.py
 

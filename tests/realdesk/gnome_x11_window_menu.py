@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""Desktop: gnome-x11. Alt+Space stays GNOME's window menu, the user is told so, and the texts name no key.
+"""Alt+Space stays GNOME's window menu, the user is told so, and the texts name no key.
+
+desktop: gnome-x11
 
     real-desktop gnome-x11 -- python3 tests/realdesk/gnome_x11_window_menu.py
 
