@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/ports.h"
+#include "shell/desktop_keys.h"
+#include "shell/hot_key_way.h"
 #include "shell/main_menu.h"
 #include "shell/service_address.h"
 #include "tasks/refresh_schedule.h"
@@ -179,6 +181,11 @@ class AppDelegate final : public ApplicationDelegate,
   void hotKeyChanged();
   /// Whether the key was had is known: the user is told once when it was not.
   void hotKeyOutcome(const std::string& accelerator, HotKeyOutcome outcome);
+  /// The texts that name the key name it while it works (`bound`), and no key otherwise.
+  void setBoundHotKey(bool bound);
+  HotKeyWay hotKeyWayHere();
+  /// What the desktop itself does with `accelerator`, nothing when it leaves the key free.
+  std::optional<DesktopKeyUse> desktopUseOf(const std::string& accelerator);
   /// `fromLargeAnswer`: the list came from an answer whose memory is worth giving back (isLargeAnswer).
   void publish(TaskFeed feed, bool fromLargeAnswer);
   /// The number of tasks shown: those published, none before the first list.
@@ -215,6 +222,12 @@ class AppDelegate final : public ApplicationDelegate,
   /// The hot key asked for, in one spelling ("" for none), and its name in texts.
   std::string hotKeyAccelerator;
   std::string hotKeyName;
+  /// The key's name while it works, "" while none does: what the tray, the Tasks menu and the tooltip say.
+  std::string boundHotKeyName;
+  /// What the desktop does with the key asked for last, when it was left to it.
+  std::optional<DesktopKeyUse> hotKeyDesktopUse;
+  /// Asking the portal showed there is none; a desktop does not grow one while the program runs.
+  bool hotKeyNoPortal = false;
   bool hiddenAtLaunch = false;
   std::optional<TaskFeed> published;
   bool publishedFromLargeAnswer = false;

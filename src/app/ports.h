@@ -11,6 +11,8 @@
 
 #include "app/delegates.h"
 #include "net/http.h"
+#include "shell/desktop_keys.h"
+#include "shell/hot_key.h"
 #include "shell/hot_key_notice.h"
 #include "shell/main_menu.h"
 #include "shell/window_geometry.h"
@@ -164,6 +166,29 @@ class HotKeySettings {
   /// What the user was last told could not be had; nothing when nothing was, or it was forgotten.
   virtual std::optional<HotKeyNotice> toldAbout() = 0;
   virtual void keepToldAbout(const std::optional<HotKeyNotice>& notice) = 0;
+  /// The key last known to work (an accelerator), kept for `--help`, which reaches no running program; nothing
+  /// while none works.
+  virtual void keepBoundHotKey(const std::optional<std::string>& accelerator) = 0;
+};
+
+/// The desktop's own keyboard settings: the keys it uses itself, and the one custom shortcut that runs Tidewick.
+class DesktopKeys {
+ public:
+  virtual ~DesktopKeys() = default;
+  /// The desktop whose settings these are.
+  virtual KeyDesktop desktop() = 0;
+  /// The keys the desktop's settings bind, the user's custom shortcuts among them but not Tidewick's own; none
+  /// where nothing can be read.
+  virtual std::vector<DesktopKeyList> keyLists() = 0;
+  /// Whether the desktop's settings hold custom shortcuts that can be written.
+  virtual bool holdsCustomShortcuts() = 0;
+  /// The key of Tidewick's custom shortcut, nothing when there is none.
+  virtual std::optional<std::string> ourShortcut() = 0;
+  /// Makes Tidewick's custom shortcut, or changes it, to run the toggle at `accelerator`; the user's other
+  /// shortcuts stay as they are. False when it could not be written.
+  virtual bool writeShortcut(const std::string& accelerator) = 0;
+  /// Takes Tidewick's custom shortcut away, and only it.
+  virtual void removeShortcut() = 0;
 };
 
 class HttpClient {
@@ -225,7 +250,11 @@ class Dialogs {
   /// The hot key chooser, modeless, showing `current` (an accelerator, "" for none); `chosen` runs once with the
   /// new accelerator ("" for no hot key), or nothing when the user cancelled. Asked again while it is open, it comes
   /// forward and the first `chosen` stands.
-  virtual void chooseHotKey(const std::string& current, std::function<void(std::optional<std::string>)> chosen) = 0;
+  /// `way` says how the key works on this desktop; `refusal` answers a key pressed with why it cannot be had
+  /// (the chooser shows it and waits for another), or nothing to take it.
+  virtual void chooseHotKey(const std::string& current, const std::string& way,
+                            std::function<std::optional<std::string>(const std::string&)> refusal,
+                            std::function<void(std::optional<std::string>)> chosen) = 0;
   /// An application-modal alert with a message and an informative text, and one button.
   virtual void failureAlert(const std::string& message, const std::string& informative) = 0;
   virtual void aboutPanel() = 0;
@@ -258,6 +287,8 @@ class Desktop {
   virtual std::unique_ptr<HotKey> registerHotKey(const std::string& accelerator,
                                                  std::function<void(Activation)> pressed,
                                                  std::function<void(HotKeyOutcome)> outcome) = 0;
+  /// The kind of display the program's windows are on.
+  virtual DisplayKind displayKind() = 0;
   /// The desktop the program runs on, as far as a hot key goes: a key taken on one may be free on another.
   virtual std::string desktopName() = 0;
   /// A desktop notification with `title`, `body` and one button `button` that performs `action`; where no
@@ -284,6 +315,7 @@ struct Ports {
   Memory& memory;
   ZoomStore& zoomStore;
   HotKeySettings& hotKeySettings;
+  DesktopKeys& desktopKeys;
 };
 
 }  // namespace tidewick

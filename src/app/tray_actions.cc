@@ -15,14 +15,14 @@ void AppDelegate::setUpStatusItem() {
   if (!status) return;
   status->setTitle(statusTitle(dueCount()));
   status->setBadge(statusBadge(dueCount()));
-  status->setTooltip(statusTooltip(hotKeyName));
+  status->setTooltip(statusTooltip(boundHotKeyName));
   drawStatusMenu();
 }
 
 std::vector<MenuEntry> AppDelegate::statusMenu() {
   const bool loginEnabled = ports.loginItems.status() == LoginItemStatus::Enabled;
-  if (!published) return buildStatusMenu({}, std::nullopt, loginEnabled, hotKeyName);
-  return buildStatusMenu(published->tasks, published->today, loginEnabled, hotKeyName);
+  if (!published) return buildStatusMenu({}, std::nullopt, loginEnabled, boundHotKeyName);
+  return buildStatusMenu(published->tasks, published->today, loginEnabled, boundHotKeyName);
 }
 
 void AppDelegate::drawStatusMenu() {

@@ -3,6 +3,7 @@
 #include <glib/gstdio.h>
 
 #include <utility>
+#include <vector>
 
 #include "shell/hot_key_setting.h"
 
@@ -13,6 +14,8 @@ constexpr char kSchemaId[] = "app.tidewick.Tidewick";
 constexpr char kHotKeyKey[] = "hot-key";
 // Beside the window's frame, in its key file.
 constexpr char kNoticeGroup[] = "HotKeyNotice";
+// The key last known to work, for --help.
+constexpr char kBoundGroup[] = "HotKeyBound";
 
 using SchemaPtr = Handle<GSettingsSchema, g_settings_schema_unref>;
 using SchemaSourcePtr = Handle<GSettingsSchemaSource, g_settings_schema_source_unref>;
@@ -108,15 +111,36 @@ std::optional<HotKeyNotice> GSettingsHotKey::toldAbout() {
 }
 
 void GSettingsHotKey::keepToldAbout(const std::optional<HotKeyNotice>& notice) {
+  if (notice) {
+    keepInState(kNoticeGroup, {{"key", notice->accelerator}, {"desktop", notice->desktop}});
+  } else {
+    keepInState(kNoticeGroup, {});
+  }
+}
+
+void GSettingsHotKey::keepBoundHotKey(const std::optional<std::string>& accelerator) {
+  if (accelerator == boundHotKey()) return;
+  if (accelerator) {
+    keepInState(kBoundGroup, {{"key", *accelerator}});
+  } else {
+    keepInState(kBoundGroup, {});
+  }
+}
+
+std::optional<std::string> GSettingsHotKey::boundHotKey() {
+  const KeyFilePtr keyFile{g_key_file_new()};
+  if (!g_key_file_load_from_file(keyFile.get(), stateFile.c_str(), G_KEY_FILE_NONE, nullptr)) return std::nullopt;
+  GCharPtr key{g_key_file_get_string(keyFile.get(), kBoundGroup, "key", nullptr)};
+  if (!key) return std::nullopt;
+  return std::string(key.get());
+}
+
+void GSettingsHotKey::keepInState(const char* group, const std::vector<std::pair<const char*, std::string>>& values) {
   const KeyFilePtr keyFile{g_key_file_new()};
   // The window's frame is in the same file: what is there stays.
   g_key_file_load_from_file(keyFile.get(), stateFile.c_str(), G_KEY_FILE_KEEP_COMMENTS, nullptr);
-  if (notice) {
-    g_key_file_set_string(keyFile.get(), kNoticeGroup, "key", notice->accelerator.c_str());
-    g_key_file_set_string(keyFile.get(), kNoticeGroup, "desktop", notice->desktop.c_str());
-  } else {
-    g_key_file_remove_group(keyFile.get(), kNoticeGroup, nullptr);
-  }
+  g_key_file_remove_group(keyFile.get(), group, nullptr);
+  for (const auto& [name, value] : values) g_key_file_set_string(keyFile.get(), group, name, value.c_str());
   gsize length = 0;
   const GCharPtr text{g_key_file_to_data(keyFile.get(), &length, nullptr)};
   GCharPtr directory{g_path_get_dirname(stateFile.c_str())};

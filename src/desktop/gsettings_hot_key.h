@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/ports.h"
 #include "handles/glib_handle.h"
@@ -29,10 +31,15 @@ class GSettingsHotKey : public HotKeySettings {
   std::unique_ptr<Registration> watchHotKey(std::function<void()> changed) override;
   std::optional<HotKeyNotice> toldAbout() override;
   void keepToldAbout(const std::optional<HotKeyNotice>& notice) override;
+  void keepBoundHotKey(const std::optional<std::string>& accelerator) override;
+  /// The key last kept as working; nothing when none was.
+  std::optional<std::string> boundHotKey();
 
  private:
   static void onChanged(GSettings*, const gchar*, gpointer self);
   void changed();
+  // Replaces `group` of the state file with `values` (none: the group goes).
+  void keepInState(const char* group, const std::vector<std::pair<const char*, std::string>>& values);
 
   ObjectPtr<GSettings> settings;
   // Without a schema: the value for this run.

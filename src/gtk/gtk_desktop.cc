@@ -173,6 +173,8 @@ std::unique_ptr<HotKey> GtkDesktop::registerHotKey(const std::string& accelerato
   return makeHotKeyRegistration(accelerator, keyChanged, std::move(pressed), std::move(outcome), grabFocus);
 }
 
+DisplayKind GtkDesktop::displayKind() { return openedDisplayKind(); }
+
 std::string GtkDesktop::desktopName() {
   const char* desktop = g_getenv("XDG_CURRENT_DESKTOP");
   std::string name = desktop && *desktop ? desktop : "unknown";

@@ -42,6 +42,7 @@ class GtkDesktop : public Desktop {
   std::unique_ptr<LauncherEntry> exportLauncherEntry(const LauncherCount& initial) override;
   std::unique_ptr<HotKey> registerHotKey(const std::string& accelerator, std::function<void(Activation)> pressed,
                                          std::function<void(HotKeyOutcome)> outcome) override;
+  DisplayKind displayKind() override;
   std::string desktopName() override;
   void notify(const std::string& title, const std::string& body, const std::string& button,
               MainMenuAction action) override;

@@ -223,8 +223,10 @@ void GtkDialogs::failureAlert(const std::string& message, const std::string& inf
   dialog.run();
 }
 
-void GtkDialogs::chooseHotKey(const std::string& current, std::function<void(std::optional<std::string>)> chosen) {
-  showHotKeyChooser(visibleMainWindow(), current, std::move(chosen));
+void GtkDialogs::chooseHotKey(const std::string& current, const std::string& way,
+                              std::function<std::optional<std::string>(const std::string&)> refusal,
+                              std::function<void(std::optional<std::string>)> chosen) {
+  showHotKeyChooser(visibleMainWindow(), current, way, std::move(refusal), std::move(chosen));
 }
 
 void GtkDialogs::aboutPanel() {

@@ -19,7 +19,9 @@ class GtkDialogs : public Dialogs {
   void chooseFiles(bool multiple, std::function<void(std::optional<std::vector<std::string>>)> chosen) override;
   void chooseSaveLocation(const std::string& suggestedName,
                           std::function<void(std::optional<std::string>)> chosen) override;
-  void chooseHotKey(const std::string& current, std::function<void(std::optional<std::string>)> chosen) override;
+  void chooseHotKey(const std::string& current, const std::string& way,
+                    std::function<std::optional<std::string>(const std::string&)> refusal,
+                    std::function<void(std::optional<std::string>)> chosen) override;
   void failureAlert(const std::string& message, const std::string& informative) override;
   void aboutPanel() override;
 

@@ -11,8 +11,10 @@ namespace {
 
 class HotKeyChooser {
  public:
-  HotKeyChooser(GtkWindow* parent, const std::string& current, std::function<void(std::optional<std::string>)> chosen)
-      : chosen(std::move(chosen)) {
+  HotKeyChooser(GtkWindow* parent, const std::string& current, const std::string& way,
+                std::function<std::optional<std::string>(const std::string&)> refuseKey,
+                std::function<void(std::optional<std::string>)> chosen)
+      : refuse(std::move(refuseKey)), chosen(std::move(chosen)) {
     window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     // TRANSLATORS: the title of the window where the hot key is chosen.
     gtk_window_set_title(window, _("Keyboard Shortcut"));
@@ -39,6 +41,15 @@ class HotKeyChooser {
     const std::string currentName = current.empty() ? _("No hot key") : hotKeyLabel(readAccelerator(current));
     // TRANSLATORS: read by screen readers; %s is the hot key, "Alt+Space", or "No hot key".
     atk_object_set_name(gtk_widget_get_accessible(shortcut), fillIn(_("Current hot key: %s"), currentName).c_str());
+
+    GtkWidget* wayLabel = gtk_label_new(way.c_str());
+    gtk_label_set_xalign(GTK_LABEL(wayLabel), 0);
+    gtk_label_set_line_wrap(GTK_LABEL(wayLabel), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(wayLabel), 40);
+    gtk_label_set_selectable(GTK_LABEL(wayLabel), TRUE);  // a line of configuration to copy, on some desktops
+    gtk_widget_set_can_focus(wayLabel, FALSE);
+    gtk_widget_set_name(wayLabel, "hot-key-way");
+    gtk_box_pack_start(GTK_BOX(content), wayLabel, FALSE, FALSE, 0);
 
     // The field only takes keys: what is typed is never text.
     field = gtk_entry_new();
@@ -97,7 +108,13 @@ class HotKeyChooser {
       case ChooserStep::Refuse:
         gtk_label_set_text(GTK_LABEL(self->refusal), refusedCombinationText().c_str());
         return TRUE;
-      case ChooserStep::Accept: self->finish(answer.accelerator); return TRUE;
+      case ChooserStep::Accept:
+        if (const std::optional<std::string> refused = self->refuse ? self->refuse(answer.accelerator) : std::nullopt) {
+          gtk_label_set_text(GTK_LABEL(self->refusal), refused->c_str());
+          return TRUE;
+        }
+        self->finish(answer.accelerator);
+        return TRUE;
     }
     return TRUE;
   }
@@ -140,6 +157,7 @@ class HotKeyChooser {
   GtkWindow* window;
   GtkWidget* field;
   GtkWidget* refusal;
+  std::function<std::optional<std::string>(const std::string&)> refuse;
   std::function<void(std::optional<std::string>)> chosen;
 };
 
@@ -155,13 +173,14 @@ void HotKeyChooser::onDestroy(GtkWidget*, gpointer data) {
 
 }  // namespace
 
-void showHotKeyChooser(GtkWindow* parent, const std::string& current,
+void showHotKeyChooser(GtkWindow* parent, const std::string& current, const std::string& way,
+                       std::function<std::optional<std::string>(const std::string&)> refusal,
                        std::function<void(std::optional<std::string>)> chosen) {
   if (openChooser) {
     gtk_window_present(openChooser->gtkWindow());
     return;
   }
-  openChooser = new HotKeyChooser(parent, current, std::move(chosen));
+  openChooser = new HotKeyChooser(parent, current, way, std::move(refusal), std::move(chosen));
 }
 
 }  // namespace tidewick::gtk

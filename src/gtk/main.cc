@@ -19,7 +19,9 @@
 #include "desktop/glib_main_queue.h"
 #include "desktop/glib_worker.h"
 #include "desktop/glibc_memory.h"
+#include "desktop/gsettings_desktop_keys.h"
 #include "desktop/gsettings_hot_key.h"
+#include "desktop/xfconf_desktop_keys.h"
 #include "gtk/gtk_desktop.h"
 #include "gtk/gtk_dialogs.h"
 #include "desktop/portal_color_scheme.h"
@@ -29,6 +31,7 @@
 #include "gtk/tidewick_application.h"
 #include "desktop/window_state_file.h"
 #include "desktop/xdg_login_items.h"
+#include "shell/desktop_keys.h"
 #include "shell/hot_key_setting.h"
 #include "startup/command_line.h"
 #include "startup/startup_id.h"
@@ -189,11 +192,15 @@ int main(int argc, char** argv) {
   const std::string infoPath = infoJsonPath(executable);
   // Answered before GTK starts: no display is needed, and a running instance is not contacted.
   switch (commandLineRequest(arguments)) {
-    case CommandLineRequest::kHelp:
-      std::fputs(
-          usageText(infoPath, hotKeyLabel(effectiveHotKey(desktop::GSettingsHotKey(executable).hotKey()))).c_str(),
-          stdout);
+    case CommandLineRequest::kHelp: {
+      desktop::GSettingsHotKey setting(executable);
+      const std::string chosen = setting.hotKey();
+      std::fputs(usageText(infoPath, hotKeyLabel(helpHotKey(chosen, setting.boundHotKey())),
+                           effectiveHotKey(chosen).has_value())
+                     .c_str(),
+                 stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     case CommandLineRequest::kVersion:
       std::fputs(versionText(kVersion).c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
@@ -220,9 +227,19 @@ int main(int argc, char** argv) {
   auto* memory = new desktop::GlibcMemory();
   auto* zoomStore = new desktop::KeyFileZoomStore(desktop::windowStateFilePath(), std::string(kMainFrameName));
   auto* hotKeySettings = new desktop::GSettingsHotKey(executable);
-  auto* controller = new AppDelegate(
-      address, snapshotPath(arguments),
-      Ports{*desktop, *dialogs, *mainQueue, *http, *loginItems, *worker, *memory, *zoomStore, *hotKeySettings});
+  const char* currentDesktop = g_getenv("XDG_CURRENT_DESKTOP");
+  // Xfce keeps its keys in xfconf, the others in GSettings.
+  DesktopKeys* desktopKeys = nullptr;
+  if (keyDesktop(currentDesktop ? currentDesktop : "") == KeyDesktop::Xfce) {
+    // The session bus for as long as the process runs; xfconf answers on it.
+    static const ObjectPtr<GDBusConnection> sessionBus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)};
+    desktopKeys = new desktop::XfconfDesktopKeys(sessionBus.get());
+  } else {
+    desktopKeys = new desktop::GSettingsDesktopKeys(currentDesktop ? currentDesktop : "", executable);
+  }
+  auto* controller = new AppDelegate(address, snapshotPath(arguments),
+                                     Ports{*desktop, *dialogs, *mainQueue, *http, *loginItems, *worker, *memory,
+                                           *zoomStore, *hotKeySettings, *desktopKeys});
   // A start at login ("--background") shows the window at the first activation only.
   if (startsHidden(commandLine)) controller->startHidden();
   auto* applicationDelegate = static_cast<ApplicationDelegate*>(controller);

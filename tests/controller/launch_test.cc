@@ -21,6 +21,7 @@ TEST_F(ControllerTest, LaunchRunsItsStepsInOrder) {
       "status.create", "status.title ✦", "status.menu",
       // Where the menu goes waits for the desktop's word on the tray host; the dock entry is there from the start.
       "status.watchConnection", "trayhost.watch", "dock.export", "hotkey.register",
+      "status.menu",  // the key is had: "Open Tidewick" names it from now on
       "web.cookies",  // the first refresh asks for the session cookies
   };
   EXPECT_EQ(platform.log, afterIt);

@@ -4,6 +4,7 @@ to other programs when there is none, the portal asked again on Wayland, and a q
 
 import re
 import subprocess
+import sys
 import time
 from pathlib import Path
 
@@ -347,6 +348,181 @@ def xwayland_asks_the_portal_first(_watcher):
         window = session.main_window()
         toggles(session, window, "alt+space")
         check(not notices(server), f"notices {notices(server)}")
+GNOME = {"XDG_CURRENT_DESKTOP": "GNOME"}
+MEDIA_KEYS = "org.gnome.settings-daemon.plugins.media-keys"
+CUSTOM = MEDIA_KEYS + ".custom-keybinding"
+CUSTOM_FOLDER = "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/"
+USERS_SHORTCUT = CUSTOM_FOLDER + "custom0/"
+OUR_SHORTCUT = CUSTOM_FOLDER + "tidewick/"
+
+
+def gnome_keeps_its_window_menu_key_on_x11(watcher):
+    """GNOME's settings bind Alt+Space to the window menu (GNOME's schemas installed, the user's settings in a key
+    file): the key is not grabbed, the notice says what GNOME does with it, and the entries and --help name no key.
+    A key GNOME leaves free is grabbed, and one the user freed in GNOME's settings too."""
+    with notification_server() as server, Session(extra_env=GNOME) as session:
+        session.background_work_done()
+        wait_for("the notice", lambda: notices(server), timeout=30)
+        summary, body, actions = notices(server)[0]
+        check(summary == "Alt+Space is taken", f"summary {summary!r}")
+        check(body.startswith("Alt+Space opens GNOME's window menu, so Tidewick leaves the key to the desktop."),
+              f"body {body!r}")
+        check_button(actions)
+        check(grab_is_free(session), "Alt+Space was grabbed from GNOME's window menu")
+        item = tray_item(watcher, session)
+        check(item.prop("Title") == "Tidewick: today's tasks", f"tooltip {item.prop('Title')!r}")
+        entry_labelled(item.layout(), "Open Tidewick")
+        help_text = usage(session)
+        check("No hot key works at the moment" in help_text, f"--help names a key GNOME keeps: {help_text!r}")
+
+        session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Control><Alt>space")
+        wait_for("Ctrl+Alt+Space to be grabbed", lambda: not grab_is_free(session, modifiers=0x4 | 0x8))
+        settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Ctrl+Alt+Space opens the app)")
+        # The user gives GNOME's window menu another key: Alt+Space is Tidewick's when asked for again.
+        session.gsettings("set", "org.gnome.desktop.wm.keybindings", "activate-window-menu", "['<Super>space']")
+        session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Alt>space")
+        wait_for("Alt+Space to be grabbed", lambda: not grab_is_free(session))
+        settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Alt+Space opens the app)")
+        check(len(notices(server)) == 1, f"notices {notices(server)}")
+
+
+def usage(session):
+    """What --help prints in the session's environment (it reaches no running program)."""
+    result = subprocess.run([str(session.program), "--help"], env=session.env, capture_output=True, text=True,
+                            timeout=30)
+    check(result.returncode == 0, f"--help failed: {result.stderr}")
+    return result.stdout
+
+
+class Xfconf:
+    """xfconfd's stand-in on the session bus (dbusmock): GetAllProperties answers with Xfce's keyboard shortcuts as
+    xfce4-settings writes them, whatever the property base asked (the program keeps what lies under its base)."""
+
+    PROPERTIES = {
+        "/xfwm4/custom/<Alt>space": "popup_menu_key",
+        "/xfwm4/custom/<Alt>Tab": "cycle_windows_key",
+        "/xfwm4/custom/override": True,
+        "/commands/custom/<Primary><Alt>t": "exo-open --launch TerminalEmulator",
+        "/commands/custom/<Alt>F2/startup-notify": True,
+    }
+
+    def __enter__(self):
+        self.process = subprocess.Popen([sys.executable, "-m", "dbusmock", "--session", "org.xfce.Xfconf",
+                                         "/org/xfce/Xfconf", "org.xfce.Xfconf"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        answer = "{" + ", ".join(f"{name!r}: dbus.{'Boolean' if isinstance(value, bool) else 'String'}({value!r}, "
+                                 f"variant_level=1)" for name, value in self.PROPERTIES.items()) + "}"
+        wait_for("the xfconf stand-in", lambda: subprocess.run(
+            ["gdbus", "call", "--session", "--dest", "org.xfce.Xfconf", "--object-path", "/org/xfce/Xfconf",
+             "--method", "org.freedesktop.DBus.Mock.AddMethod", "org.xfce.Xfconf", "GetAllProperties", "ss",
+             "a{sv}", f"ret = {answer}"], capture_output=True).returncode == 0, timeout=15)
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        return False
+
+
+def xfce_keeps_its_window_menu_key(watcher):
+    """Xfce's shortcuts in xfconf bind Alt+Space to xfwm4's window menu and Ctrl+Alt+T to a terminal: neither is
+    grabbed, and the notice says what Xfce does with the key; a key Xfce leaves free is grabbed."""
+    with Xfconf(), notification_server() as server, \
+            Session(extra_env={"XDG_CURRENT_DESKTOP": "XFCE"}) as session:
+        session.background_work_done()
+        wait_for("the notice", lambda: notices(server), timeout=30)
+        summary, body, _ = notices(server)[0]
+        check(summary == "Alt+Space is taken", f"summary {summary!r}")
+        check(body.startswith("Alt+Space opens Xfce's window menu, so Tidewick leaves the key to the desktop."),
+              f"body {body!r}")
+        check(grab_is_free(session), "Alt+Space was grabbed from xfwm4")
+        session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Control><Alt>t")
+        wait_for("the second notice", lambda: len(notices(server)) == 2, timeout=30)
+        check("Ctrl+Alt+T is Xfce's shortcut for “exo-open --launch TerminalEmulator”" in notices(server)[1][1],
+              f"notice {notices(server)[1]}")
+        check(grab_is_free(session, key="t", modifiers=0x4 | 0x8), "Ctrl+Alt+T was grabbed from Xfce")
+        session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Control><Alt>space")
+        wait_for("Ctrl+Alt+Space to be grabbed", lambda: not grab_is_free(session, modifiers=0x4 | 0x8))
+        item = tray_item(watcher, session)
+        settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Ctrl+Alt+Space opens the app)")
+
+
+def shortcut(session, key):
+    return session.gsettings("get", f"{CUSTOM}:{OUR_SHORTCUT}", key)
+
+
+def custom_list(session):
+    return session.gsettings("get", MEDIA_KEYS, "custom-keybindings")
+
+
+def check_users_shortcut(session, when):
+    check(USERS_SHORTCUT in custom_list(session), f"{when}: the user's shortcut left the list: {custom_list(session)}")
+    found = tuple(session.gsettings("get", f"{CUSTOM}:{USERS_SHORTCUT}", key) for key in ("name", "command", "binding"))
+    check(found == ("'Terminal'", "'x-terminal-emulator'", "'<Control><Alt>t'"), f"{when}: the user's is {found}")
+
+
+def press_in_weston(session, *keys):
+    subprocess.run(["xdotool", "key", "--delay", "150", *keys],
+                   env={**session.env, "DISPLAY": session.weston_input_display}, check=True, timeout=30)
+
+
+def a_key_chosen_on_gnome_wayland_becomes_its_shortcut(watcher):
+    """GNOME on Wayland without the portal, the user's own custom shortcut in its settings: the notice offers the
+    desktop's shortcut; a key GNOME uses is refused in the chooser, a free one becomes one custom shortcut
+    "Tidewick" that runs this program with --toggle; another key changes it, none removes it; the user's shortcut
+    stays as it was; a start with the shortcut in place tells nothing, and the entries and --help name the key."""
+    def prepare(session):
+        session.gsettings("set", MEDIA_KEYS, "custom-keybindings", f"['{USERS_SHORTCUT}']")
+        for key, value in (("name", "Terminal"), ("command", "x-terminal-emulator"), ("binding", "<Control><Alt>t")):
+            session.gsettings("set", f"{CUSTOM}:{USERS_SHORTCUT}", key, value)
+
+    def choose_key(*keys):
+        choose_app_action(session, "choose-hot-key")
+        time.sleep(1.5)  # the chooser maps, and weston gives it the keyboard
+        press_in_weston(session, *keys)
+
+    with notification_server() as server, Session(display="wayland", extra_env=GNOME, prepare=prepare) as session:
+        wait_for("the notice", lambda: notices(server), timeout=30)
+        summary, body, _ = notices(server)[0]
+        check(summary == "Alt+Space cannot show Tidewick here", f"summary {summary!r}")
+        check("it can run Tidewick with a shortcut of its own" in body, f"body {body!r}")
+        check(OUR_SHORTCUT not in custom_list(session), "a shortcut was written without the user's word")
+        item = tray_item(watcher, session)
+        check(item.prop("Title") == "Tidewick: today's tasks", f"tooltip {item.prop('Title')!r}")
+
+        # GNOME's window menu key and the user's Terminal are refused (the chooser stays open), a free key taken.
+        choose_key("alt+space", "ctrl+alt+t", "ctrl+alt+k")
+        settle("our shortcut", lambda: shortcut(session, "binding"), "'<Control><Alt>k'")
+        check(custom_list(session) == f"['{USERS_SHORTCUT}', '{OUR_SHORTCUT}']", f"the list {custom_list(session)}")
+        check(shortcut(session, "name") == "'Tidewick'", f"name {shortcut(session, 'name')}")
+        command = shortcut(session, "command")
+        check(command == f"'{session.program} --toggle'", f"command {command}")
+        check_users_shortcut(session, "chosen")
+        settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Ctrl+Alt+K opens the app)")
+        entry_labelled(item.layout(), "Open Tidewick  (Ctrl+Alt+K)")
+
+        choose_key("ctrl+alt+j")
+        settle("our shortcut", lambda: shortcut(session, "binding"), "'<Control><Alt>j'")
+        check(custom_list(session).count("tidewick/") == 1, f"the list {custom_list(session)}")
+        check_users_shortcut(session, "changed")
+
+        # The next start finds it in place: the key named, nothing told.
+        session.restart_program(session.base)
+        session.background_work_done()
+        item = tray_item(watcher, session)
+        settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Ctrl+Alt+J opens the app)")
+        check(len(notices(server)) == 1, f"notices {notices(server)}")
+        help_text = usage(session)
+        check("Ctrl+Alt+J shows or hides the window" in help_text, f"--help says {help_text!r}")
+
+        choose_key("BackSpace")
+        settle("the list", lambda: custom_list(session), f"['{USERS_SHORTCUT}']")
+        check(shortcut(session, "binding") == "''", f"binding {shortcut(session, 'binding')}")
+        check_users_shortcut(session, "cleared")
+        settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks")
+        check(session.gsettings("get", "app.tidewick.Tidewick", "hot-key") == "''", "the setting")
+        help_text = usage(session)
+        check("No hot key is set" in help_text, f"--help says {help_text!r}")
 
 
 def choose_app_action(session, name):
@@ -427,5 +603,7 @@ if __name__ == "__main__":
          kde_portal_takes_the_key_from_the_session_and_opens_no_dialog,
          kde_portal_without_its_shortcut_service_binds_only_a_changed_key, kde_key_held_by_another_program_is_told_once,
          xwayland_asks_the_portal_first,
+         gnome_keeps_its_window_menu_key_on_x11, a_key_chosen_on_gnome_wayland_becomes_its_shortcut,
+         xfce_keeps_its_window_menu_key,
          a_background_start_shows_no_window_until_activated,
          an_old_login_entry_keeps_working_and_toggling_rewrites_it], Watcher())

@@ -330,8 +330,12 @@ class FakeDialogs : public Dialogs {
     log.push_back("dialog.failure " + message + " | " + informative);
   }
   void aboutPanel() override { log.push_back("dialog.about"); }
-  void chooseHotKey(const std::string& current, std::function<void(std::optional<std::string>)> chosen) override {
+  void chooseHotKey(const std::string& current, const std::string& way,
+                    std::function<std::optional<std::string>(const std::string&)> refusal,
+                    std::function<void(std::optional<std::string>)> chosen) override {
     log.push_back("dialog.hotkey " + current);
+    hotKeyWay = way;
+    hotKeyRefusal = std::move(refusal);
     hotKeyChoices.push_back(std::move(chosen));
   }
 
@@ -341,6 +345,9 @@ class FakeDialogs : public Dialogs {
   std::vector<std::function<void(std::optional<std::vector<std::string>>)>> fileChoices;
   std::vector<std::function<void(std::optional<std::string>)>> saveChoices;
   std::vector<std::function<void(std::optional<std::string>)>> hotKeyChoices;
+  /// What the chooser opened last says of the key's way, and answers a key pressed in it.
+  std::string hotKeyWay;
+  std::function<std::optional<std::string>(const std::string&)> hotKeyRefusal;
 };
 
 /// The hot key setting in memory; a change reaches the watch at once, as GSettings' signal would.
@@ -358,6 +365,7 @@ class FakeHotKeySettings : public HotKeySettings {
   }
   std::optional<HotKeyNotice> toldAbout() override { return told; }
   void keepToldAbout(const std::optional<HotKeyNotice>& notice) override { told = notice; }
+  void keepBoundHotKey(const std::optional<std::string>& accelerator) override { bound = accelerator; }
 
   /// The setting changed, by the program or from outside.
   void change(const std::string& accelerator) {
@@ -368,7 +376,36 @@ class FakeHotKeySettings : public HotKeySettings {
   Log& log;
   std::string value = "<Alt>space";
   std::optional<HotKeyNotice> told;
+  std::optional<std::string> bound;
   std::function<void()> watch;
+};
+
+/// The desktop's keyboard settings in memory: the keys it binds, and Tidewick's custom shortcut where the desktop
+/// holds custom shortcuts.
+class FakeDesktopKeys : public DesktopKeys {
+ public:
+  explicit FakeDesktopKeys(Log& log) : log(log) {}
+  KeyDesktop desktop() override { return keyDesktop; }
+  std::vector<DesktopKeyList> keyLists() override { return lists; }
+  bool holdsCustomShortcuts() override { return customShortcuts; }
+  std::optional<std::string> ourShortcut() override { return ours; }
+  bool writeShortcut(const std::string& accelerator) override {
+    log.push_back("desktopkeys.write " + accelerator);
+    if (!writable) return false;
+    ours = accelerator;
+    return true;
+  }
+  void removeShortcut() override {
+    log.push_back("desktopkeys.remove");
+    ours.reset();
+  }
+
+  Log& log;
+  KeyDesktop keyDesktop = KeyDesktop::Other;
+  std::vector<DesktopKeyList> lists;
+  bool customShortcuts = false;
+  bool writable = true;
+  std::optional<std::string> ours;
 };
 
 /// The hot key as the desktop holds it: asked for with an accelerator, pressed by the test, its outcome told when
@@ -454,6 +491,7 @@ class FakeDesktop : public Desktop {
         },
         hotKeyConfigurable, log);
   }
+  DisplayKind displayKind() override { return display; }
   std::string desktopName() override { return desktop; }
   void notify(const std::string& title, const std::string& body, const std::string& button,
               MainMenuAction action) override {
@@ -486,6 +524,7 @@ class FakeDesktop : public Desktop {
   std::optional<HotKeyOutcome> hotKeyOutcomeAtOnce = HotKeyOutcome::Had;
   bool hotKeyConfigurable = false;
   std::string desktop = "openbox x11";
+  DisplayKind display = DisplayKind::X11;
   // Whom each part of the desktop was given to speak to.
   ApplicationDelegate* menuCommands = nullptr;
   WebViewDelegate* webDelegate = nullptr;
@@ -508,9 +547,10 @@ struct FakePlatform {
   FakeMemory memory;
   FakeZoomStore zoomStore;
   FakeHotKeySettings hotKeySettings{log};
+  FakeDesktopKeys desktopKeys{log};
 
   Ports ports() {
-    return Ports{desktop, dialogs, mainQueue, http, loginItems, worker, memory, zoomStore, hotKeySettings};
+    return Ports{desktop, dialogs, mainQueue, http, loginItems, worker, memory, zoomStore, hotKeySettings, desktopKeys};
   }
 };
 

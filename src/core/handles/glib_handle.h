@@ -13,6 +13,8 @@ using GCharPtr = Handle<char, g_free>;
 using ErrorPtr = Handle<GError, g_error_free>;
 using BytesPtr = Handle<GBytes, g_bytes_unref>;
 using KeyFilePtr = Handle<GKeyFile, g_key_file_unref>;
+/// A NULL-terminated array of strings, each freed with it (g_settings_get_strv).
+using StrvPtr = Handle<char*, g_strfreev>;
 using VariantPtr = Handle<GVariant, g_variant_unref>;
 using HashTablePtr = Handle<GHashTable, g_hash_table_unref>;
 using DateTimePtr = Handle<GDateTime, g_date_time_unref>;

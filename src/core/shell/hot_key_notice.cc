@@ -36,6 +36,22 @@ HotKeyNoticeText hotKeyNoticeText(std::string_view label, HotKeyOutcome outcome)
   return {};
 }
 
+HotKeyNoticeText hotKeyNoticeText(std::string_view label, HotKeyOutcome outcome,
+                                  const std::optional<DesktopKeyUse>& use, HotKeyWay way) {
+  if (outcome == HotKeyOutcome::Taken && use) {
+    // TRANSLATORS: %s says what the desktop does with the key, "Alt+Space opens GNOME's window menu".
+    return {hotKeyNoticeText(label, outcome).title,
+            fillIn(_("%s, so Tidewick leaves the key to the desktop. Choose another key for Tidewick."),
+                   desktopKeyUseText(label, *use))};
+  }
+  if (outcome == HotKeyOutcome::NoPortal && way == HotKeyWay::DesktopShortcut) {
+    return {hotKeyNoticeText(label, outcome).title,
+            _("This desktop does not let programs have a key of their own, but it can run Tidewick with a shortcut "
+              "of its own: choose a key, and Tidewick sets it up in the desktop's keyboard settings.")};
+  }
+  return hotKeyNoticeText(label, outcome);
+}
+
 std::string chooseKeyButtonText() {
   // TRANSLATORS: the notification's button, which opens the window where the hot key is chosen.
   return _("Choose a Key…");

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "shell/desktop_keys.h"
+#include "shell/hot_key_way.h"
+
 namespace tidewick {
 
 /// How asking for the hot key ended.
@@ -52,6 +55,11 @@ struct HotKeyNoticeText {
 
 /// The notice for the key named `label` ("Alt+Space") that could not be had for `outcome` (not Had).
 HotKeyNoticeText hotKeyNoticeText(std::string_view label, HotKeyOutcome outcome);
+
+/// The notice where more is known: what the desktop itself does with the key (`use`, for Taken), and which way the
+/// key can work here (a desktop that runs Tidewick with a shortcut of its own is offered that, for NoPortal).
+HotKeyNoticeText hotKeyNoticeText(std::string_view label, HotKeyOutcome outcome,
+                                  const std::optional<DesktopKeyUse>& use, HotKeyWay way);
 
 /// The same notice as one line for standard error, where no notification server shows it.
 std::string hotKeyNoticeLine(const HotKeyNoticeText& text);

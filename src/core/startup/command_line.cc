@@ -74,7 +74,7 @@ CommandLineRequest commandLineRequest(const std::vector<std::string>& args) {
   return CommandLineRequest::kRun;
 }
 
-std::string usageText(std::string_view infoJsonPath, std::string_view hotKeyLabel) {
+std::string usageText(std::string_view infoJsonPath, std::string_view hotKeyLabel, bool hotKeySet) {
   // Each paragraph is one text to translate; switches, link forms and paths stay as they are.
   std::string text =
       // TRANSLATORS: keep the switches and the placeholders in angle brackets; align the next lines under the
@@ -86,7 +86,12 @@ std::string usageText(std::string_view infoJsonPath, std::string_view hotKeyLabe
   text +=
       _("The Tidewick assistant's web app in a window, and today's tasks in the tray.\n"
         "Starting tidewick again hands over to the one already running.\n");
-  if (hotKeyLabel.empty()) {
+  if (hotKeyLabel.empty() && hotKeySet) {
+    text +=
+        // TRANSLATORS: within 80 columns.
+        _("No hot key works at the moment; the application menu's \"Keyboard Shortcut\"\n"
+          "chooses one that does.\n");
+  } else if (hotKeyLabel.empty()) {
     text += _("No hot key is set; the application menu's \"Keyboard Shortcut\" sets one.\n");
   } else {
     // TRANSLATORS: %s is the hot key the user chose, "Alt+Space"; within 80 columns with it.

@@ -57,9 +57,9 @@ enum class CommandLineRequest { kRun, kHelp, kVersion };
 CommandLineRequest commandLineRequest(const std::vector<std::string>& args);
 
 /// What "--help" prints: the switches, the link form, the hot key and where the service address comes from.
-/// `infoJsonPath` is the bundle information document this program reads; `hotKeyLabel` names the hot key ("" for
-/// none).
-std::string usageText(std::string_view infoJsonPath, std::string_view hotKeyLabel);
+/// `infoJsonPath` is the bundle information document this program reads; `hotKeyLabel` names the hot key that works
+/// ("" for none); `hotKeySet`: a key is set all the same, which does not work (taken, or not bound by the desktop).
+std::string usageText(std::string_view infoJsonPath, std::string_view hotKeyLabel, bool hotKeySet = false);
 
 /// What "--version" prints: the program's name and `version`, one line.
 std::string versionText(std::string_view version);

@@ -129,5 +129,35 @@ TEST(HotKeyNoticeTextTest, NamesTheKeyAndWhatToDo) {
             "tidewick: Alt+Space is taken. Another program uses it.");
 }
 
+// Where more is known, the notice says it: the desktop's own use of the key, and the shortcut it can run Tidewick
+// with; otherwise it is the plain notice.
+TEST(HotKeyNoticeTest, WordsWhereTheDesktopIsKnown) {
+  using enum HotKeyOutcome;
+  const DesktopKeyUse windowMenu{KeyDesktop::Gnome, "activate-window-menu", false};
+  struct Row {
+    const char* name;
+    HotKeyOutcome outcome;
+    std::optional<DesktopKeyUse> use;
+    HotKeyWay way;
+    std::string expectedBody;
+  };
+  const Row rows[] = {
+      {"taken by the desktop", Taken, windowMenu, HotKeyWay::Listens,
+       "Alt+Space opens GNOME's window menu, so Tidewick leaves the key to the desktop. Choose another key for "
+       "Tidewick."},
+      {"taken by another program", Taken, std::nullopt, HotKeyWay::Listens, hotKeyNoticeText("Alt+Space", Taken).body},
+      {"no portal, the desktop can run Tidewick", NoPortal, std::nullopt, HotKeyWay::DesktopShortcut,
+       "This desktop does not let programs have a key of their own, but it can run Tidewick with a shortcut of its "
+       "own: choose a key, and Tidewick sets it up in the desktop's keyboard settings."},
+      {"no portal, nothing to set up", NoPortal, std::nullopt, HotKeyWay::BindYourself,
+       hotKeyNoticeText("Alt+Space", NoPortal).body},
+  };
+  for (const auto& [name, outcome, use, way, expectedBody] : rows) {
+    const HotKeyNoticeText text = hotKeyNoticeText("Alt+Space", outcome, use, way);
+    EXPECT_EQ(text.title, hotKeyNoticeText("Alt+Space", outcome).title) << name;
+    EXPECT_EQ(text.body, expectedBody) << name;
+  }
+}
+
 }  // namespace
 }  // namespace tidewick

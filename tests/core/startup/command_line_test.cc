@@ -135,14 +135,20 @@ TEST(UsageTextTest, NamesTheChosenHotKey) {
     EXPECT_NE(usage.find(present), std::string::npos) << name;
     EXPECT_EQ(usage.find(absent), std::string::npos) << name;
   }
+  // A key set that does not work is not named, and not said to be missing either.
+  const std::string notWorking = usageText("/usr/share/tidewick/info.json", "", true);
+  EXPECT_NE(notWorking.find("\nNo hot key works at the moment"), std::string::npos);
+  EXPECT_EQ(notWorking.find("No hot key is set"), std::string::npos);
 }
 
 // A terminal of the classic width shows it without wrapping, whatever key it names.
 TEST(UsageTextTest, FitsEightyColumns) {
   for (const char* label : {"", "Alt+Space", "Shift+Ctrl+Alt+Super+Page Down"}) {
-    std::istringstream lines(usageText("/usr/share/tidewick/info.json", label));
-    for (std::string line; std::getline(lines, line);) {
-      EXPECT_LE(line.size(), 80u) << line;
+    for (const bool set : {false, true}) {
+      std::istringstream lines(usageText("/usr/share/tidewick/info.json", label, set));
+      for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+      }
     }
   }
 }

@@ -1,0 +1,32 @@
+// Xfce's own keys, read from xfconf over the session bus (org.xfce.Xfconf, channel xfce4-keyboard-shortcuts): what
+// xfwm4 binds and the commands Xfce's shortcuts run. Xfce's shortcuts daemon grabs keys on X11 only, where Tidewick
+// grabs its own, so no shortcut of Tidewick's is written there.
+#pragma once
+
+#include <gio/gio.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ports.h"
+
+namespace tidewick::desktop {
+
+class XfconfDesktopKeys : public DesktopKeys {
+ public:
+  /// `bus`: the session bus, or null where there is none (then nothing is read).
+  explicit XfconfDesktopKeys(GDBusConnection* bus) : bus(bus) {}
+
+  KeyDesktop desktop() override { return KeyDesktop::Xfce; }
+  std::vector<DesktopKeyList> keyLists() override;
+  bool holdsCustomShortcuts() override { return false; }
+  std::optional<std::string> ourShortcut() override { return std::nullopt; }
+  bool writeShortcut(const std::string&) override { return false; }
+  void removeShortcut() override {}
+
+ private:
+  GDBusConnection* bus;
+};
+
+}  // namespace tidewick::desktop
