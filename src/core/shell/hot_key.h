@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/hot_key_notice.h"
+#include "shell/hot_key_outcome.h"
 
 namespace tidewick {
 

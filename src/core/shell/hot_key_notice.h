@@ -6,21 +6,10 @@
 #include <string_view>
 
 #include "shell/desktop_keys.h"
+#include "shell/hot_key_outcome.h"
 #include "shell/hot_key_way.h"
 
 namespace tidewick {
-
-/// How asking for the hot key ended.
-enum class HotKeyOutcome {
-  /// The key works: grabbed on X11, or bound by the portal.
-  Had,
-  /// Another program holds the key on X11, and no portal offers global shortcuts.
-  Taken,
-  /// A display without a key grab of its own (Wayland) and no portal offering global shortcuts.
-  NoPortal,
-  /// The portal was asked and bound nothing (declined, cancelled, or failed).
-  NotBound,
-};
 
 /// What the user was told could not be had: the key (an accelerator) and the desktop it was on.
 struct HotKeyNotice {
