@@ -1,6 +1,6 @@
 """The desktop knows the program's windows by the application's id: WM_CLASS on X11 and the app id on Wayland
 (what compositors look the desktop entry and its icon up by), for the main window and for "Keyboard Shortcut", which
-opens as a dialog of the main window (transient for it, centred on it).
+opens as a dialog of the main window (transient for it, modal, centred on it).
 
 On X11 the properties are read with xprop. On Wayland nothing outside the compositor can read a window's app id, so
 the program's own requests are read instead, as libwayland prints them (WAYLAND_DEBUG=client).
@@ -52,6 +52,9 @@ def x11_windows_carry_the_application_id():
         owner = session.transient_for(chooser)
         check(owner is not None and int(owner.split()[-1], 16) == int(window),
               f"the chooser belongs to {owner}, not to the main window {int(window):#x}")
+        # Modal: GNOME Shell places a transient window over its parent only then (the corner of the screen else).
+        check("_NET_WM_STATE_MODAL" in xprop(session, chooser, "_NET_WM_STATE"),
+              f"the chooser is not modal: {xprop(session, chooser, '_NET_WM_STATE')}")
         x, y, width, height = geometry(session, window)
         cx, cy, cwidth, cheight = geometry(session, chooser)
         # Centred, give or take the window manager's frame.
