@@ -5,7 +5,7 @@ with line breaks are one line in the tray's menu, and "Open Tidewick" and "Go" f
 front of another program with the activation token Plasma hands the tray item.
 
 KWin is read through its scripting: a script loaded over D-Bus reports its workspace's windows back to this test
-over the session bus. The pictures (the task manager's icon, the menu, the chooser) go to $TIDEWICK_DESKTOP_OUT.
+over the session bus. The pictures (the title bar's icon, the menu, the chooser) go to $TIDEWICK_DESKTOP_OUT.
 Exits 1 with the failures listed.
 """
 
@@ -18,6 +18,7 @@ import threading
 import time
 
 from gi.repository import Gio, GLib
+from PIL import Image
 
 APP_ID = "app.tidewick.Tidewick"
 OUT = os.environ["TIDEWICK_DESKTOP_OUT"]
@@ -168,11 +169,14 @@ def main():
         return
     time.sleep(3)  # the tray item registers, the first tasks arrive
 
-    # The icon by the app id: KWin ties the window to the desktop entry of that name, whose icon the task manager
-    # and the title bar show.
+    # The icon by the app id: KWin ties the window to the desktop entry of that name, whose icon the title bar and
+    # the task switcher show (with no entry of the app id's name, Wayland's generic icon). Plasma's task manager
+    # finds the entry by the process as well. The title bar's corner is cut out of the screen for a look.
     check(main_window["desktopFileName"] == APP_ID, f"KWin's desktop file for the window: {main_window}")
     check(os.path.exists(f"/usr/share/applications/{APP_ID}.desktop"), "the desktop entry of that name is installed")
-    screenshot("task-manager-icon.png")
+    screenshot("screen.png")
+    x, y = main_window["geometry"][:2]
+    Image.open(os.path.join(OUT, "screen.png")).crop((x, y, x + 240, y + 32)).save(os.path.join(OUT, "title-bar.png"))
 
     # "Keyboard Shortcut" (the application's action, as the menu and the notice ask for it).
     call(APP_ID, "/app/tidewick/Tidewick", "org.gtk.Actions", "Activate",
