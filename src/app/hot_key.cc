@@ -52,6 +52,9 @@ void AppDelegate::hotKeyOutcome(const std::string& accelerator, HotKeyOutcome ou
 
 void AppDelegate::chooseHotKey() {
   if (hotKey && hotKey->configure()) return;
+  // The chooser is a dialog of the window, which a desktop places over it. Asked for with the window hidden (the
+  // notice's button), a free chooser would go wherever the desktop puts new windows: GNOME on Wayland, its corner.
+  if (!window->isVisible()) show();
   ports.dialogs.chooseHotKey(hotKeyAccelerator, [this](std::optional<std::string> chosen) {
     if (chosen) ports.hotKeySettings.setHotKey(*chosen);
   });

@@ -61,6 +61,18 @@ def x11_windows_carry_the_application_id():
         offset = (abs((cx + cwidth / 2) - (x + width / 2)), abs((cy + cheight / 2) - (y + height / 2)))
         check(max(offset) <= 30, f"the chooser is {offset} off the main window's centre")
 
+        # Asked for with the window hidden (as the notice's button may), the window comes back under the chooser.
+        session.xdotool("key", "Escape")
+        wait_for("the chooser to close", lambda: chooser not in session.visible_windows())
+        session.hide_with_ctrl_w(window)
+        choose_hot_key()
+        chooser = wait_for("the chooser", lambda: next(iter(session.xdotool(
+            "search", "--onlyvisible", "--name", f"^{CHOOSER_TITLE}$", check_result=False)), None), timeout=10)
+        check(window in session.visible_windows(), "the main window stayed hidden under the chooser")
+        owner = session.transient_for(chooser)
+        check(owner is not None and int(owner.split()[-1], 16) == int(window),
+              f"with the window hidden, the chooser belongs to {owner}")
+
 
 def toplevels(log):
     """What the program asked of each of its top-level windows, by object id, from libwayland's print-out:

@@ -2,7 +2,7 @@
 
 GNOME Shell knows Tidewick's windows as the application of its desktop entry (by the Wayland app id or WM_CLASS,
 and GTK's application id), and "Keyboard Shortcut" opens as a dialog of Tidewick's window: transient for it and
-centred on it. GNOME Shell is read through its Eval (the session's unsafe mode). A picture of the chooser goes to
+centred on it, also when asked for with the window hidden. GNOME Shell is read through its Eval (the session's unsafe mode). A picture of the chooser goes to
 $TIDEWICK_DESKTOP_OUT. Exits 1 with the failures listed.
 """
 
@@ -48,6 +48,12 @@ def wait_window(pid, title, timeout=20):
     return None
 
 
+def activate(bus, action):
+    """One of the application's actions, as the menu and the notice's button ask for it."""
+    bus.call_sync(APP_ID, "/app/tidewick/Tidewick", "org.gtk.Actions", "Activate",
+                  GLib.Variant("(sava{sv})", (action, [], {})), None, Gio.DBusCallFlags.NONE, 10000, None)
+
+
 def main():
     app = subprocess.Popen(["tidewick"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     main_window = wait_window(app.pid, "Tidewick")
@@ -59,8 +65,7 @@ def main():
     check(main_window["wmClass"] == APP_ID, f"the window's app id or WM_CLASS: {main_window['wmClass']}")
 
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    bus.call_sync(APP_ID, "/app/tidewick/Tidewick", "org.gtk.Actions", "Activate",
-                  GLib.Variant("(sava{sv})", ("choose-hot-key", [], {})), None, Gio.DBusCallFlags.NONE, 10000, None)
+    activate(bus, "choose-hot-key")
     chooser = wait_window(app.pid, "Keyboard Shortcut")
     check(chooser is not None, "the chooser opened")
     if chooser:
@@ -74,6 +79,24 @@ def main():
         (cx, cy), (mx, my) = centre(chooser["geometry"]), centre(main_window["geometry"])
         check(abs(cx - mx) <= 30 and abs(cy - my) <= 30,
               f"the chooser is centred on the window: {chooser['geometry']} on {main_window['geometry']}")
+
+        # Asked for with the window hidden (the notice's "Choose a Key…"), the window comes back under it.
+        subprocess.run(["desktop-input", "key", "esc"], check=True)
+        time.sleep(1)
+        activate(bus, "hide")
+        time.sleep(2)
+        check(not any(w["title"] == "Tidewick" for w in windows(app.pid)), "the window is hidden")
+        activate(bus, "choose-hot-key")
+        chooser = wait_window(app.pid, "Keyboard Shortcut")
+        time.sleep(1)
+        chooser = wait_window(app.pid, "Keyboard Shortcut")
+        main_window = wait_window(app.pid, "Tidewick", timeout=5)
+        check(chooser is not None and main_window is not None and chooser["transientFor"] == "Tidewick",
+              f"with the window hidden, the chooser comes over it: {windows(app.pid)}")
+        if chooser and main_window:
+            (cx, cy), (mx, my) = centre(chooser["geometry"]), centre(main_window["geometry"])
+            check(abs(cx - mx) <= 30 and abs(cy - my) <= 30,
+                  f"and centred on it: {chooser['geometry']} on {main_window['geometry']}")
     app.terminate()
 
 
