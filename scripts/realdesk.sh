@@ -34,18 +34,23 @@ fi
 failed=()
 for file in "${scenarios[@]}"; do
   name=$(basename "$file" .py)
-  desktop=$(sed -n 's/^desktop: *\([a-z0-9-]*\).*/\1/p' "$file" | head -n 1)
-  [[ -n $desktop ]] || { echo "realdesk: $file names no desktop" >&2; failed+=("$name"); continue; }
-  out=${XDG_CACHE_HOME:-$HOME/.cache}/tidewick-desktops/realdesk/$name
-  # A folder given with --out is not emptied by real-desktop, and what a run left there is handed back to us.
-  rm -rf "$out"
-  echo "== $name on $desktop (pictures and logs: $out)"
-  if "$real_desktop" "$desktop" --out "$out" -- python3 "$file"; then
-    echo "== $name: passed"
-  else
-    echo "== $name: FAILED"
-    failed+=("$name")
-  fi
+  desktops=$(sed -n 's/^desktop: *\([a-z0-9 -]*\).*/\1/p' "$file" | head -n 1)
+  [[ -n $desktops ]] || { echo "realdesk: $file names no desktop" >&2; failed+=("$name"); continue; }
+  # A scenario may name several desktops ("desktop: gnome-wayland gnome-x11"): it runs on each.
+  for desktop in $desktops; do
+    run=$name
+    [[ $desktops == "$desktop" ]] || run=$name@$desktop
+    out=${XDG_CACHE_HOME:-$HOME/.cache}/tidewick-desktops/realdesk/$run
+    # A folder given with --out is not emptied by real-desktop, and what a run left there is handed back to us.
+    rm -rf "$out"
+    echo "== $run on $desktop (pictures and logs: $out)"
+    if "$real_desktop" "$desktop" --out "$out" -- python3 "$file"; then
+      echo "== $run: passed"
+    else
+      echo "== $run: FAILED"
+      failed+=("$run")
+    fi
+  done
 done
 if ((${#failed[@]})); then
   echo "realdesk: failed: ${failed[*]}"

@@ -115,7 +115,7 @@ class AppDelegate final : public ApplicationDelegate,
   void menuDidClose() override;
   /// An entry was chosen: its action runs on a later pass of the main loop, with the task the entry carried, so
   /// it never runs inside the menu's own signal or while the entry is being replaced.
-  void menuItemChosen(MenuAction action, std::optional<Task> carriedTask) override;
+  void menuItemChosen(MenuAction action, std::optional<Task> carriedTask, Activation by) override;
 
   // Tasks menu delegate: the window's menu follows the tray menu's rules, and its entries act the same.
   void tasksMenuNeedsUpdate() override;
@@ -128,8 +128,8 @@ class AppDelegate final : public ApplicationDelegate,
 
   // Actions.
   void perform(MainMenuAction action) override;
-  void perform(MenuAction action, const std::optional<Task>& carriedTask);
-  void goTask(const std::optional<Task>& carriedTask);
+  void perform(MenuAction action, const std::optional<Task>& carriedTask, const Activation& by = {});
+  void goTask(const std::optional<Task>& carriedTask, const Activation& by = {});
   void doneTask(const std::optional<Task>& carriedTask);
   void toggleLogin();
   /// The hot key chooser, or the desktop's own dialog where the desktop decides the key.

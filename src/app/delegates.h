@@ -2,6 +2,7 @@
 // it; what the controller asks of the desktop is in app/ports.h. Nothing here names a toolkit type.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,16 @@
 #include "web/page_transfers.h"
 
 namespace tidewick {
+
+/// The time stamp of the input event that asked for an action; 0 means "the event being handled now".
+using EventTime = std::uint32_t;
+
+/// What asked for the window to come forward: the input event's time stamp and the activation token the request
+/// came with ("" for none). Wayland compositors let a window come forward only with such a token.
+struct Activation {
+  EventTime time = 0;
+  std::string token;
+};
 
 // The controller implements them all; each adapter is given only the one it serves.
 
@@ -107,8 +118,9 @@ class StatusMenuDelegate {
   virtual void menuNeedsUpdate() = 0;
   virtual void menuDidOpen() = 0;
   virtual void menuDidClose() = 0;
-  /// An entry was chosen, with the task it was drawn with.
-  virtual void menuItemChosen(MenuAction action, std::optional<Task> carriedTask) = 0;
+  /// An entry was chosen, with the task it was drawn with; `by` carries the activation token the panel handed the
+  /// item for the menu, where it hands one.
+  virtual void menuItemChosen(MenuAction action, std::optional<Task> carriedTask, Activation by) = 0;
 
  protected:
   ~StatusMenuDelegate() = default;

@@ -93,6 +93,9 @@ void AppDelegate::hotKeyOutcome(const std::string& accelerator, HotKeyOutcome ou
 
 void AppDelegate::chooseHotKey() {
   if (hotKey && hotKey->configure()) return;
+  // The chooser is a dialog of the window, which a desktop places over it. Asked for with the window hidden (the
+  // notice's button), a free chooser would go wherever the desktop puts new windows: GNOME on Wayland, its corner.
+  if (!window->isVisible()) show();
   const HotKeyWay way = hotKeyWayHere();
   // Where Tidewick grabs the key or the desktop runs it, a key the desktop uses itself is refused in its words;
   // a portal answers for itself, and a desktop of neither is told by the user.

@@ -22,16 +22,6 @@
 
 namespace tidewick {
 
-/// The time stamp of the input event that asked for an action; 0 means "the event being handled now".
-using EventTime = std::uint32_t;
-
-/// What asked for the window to come forward: the input event's time stamp and the activation token the request
-/// came with ("" for none). Wayland compositors let a window come forward only with such a token.
-struct Activation {
-  EventTime time = 0;
-  std::string token;
-};
-
 /// The one embedded web view.
 class WebView {
  public:

@@ -54,7 +54,8 @@ void AppDelegate::tasksMenuDidClose() {
 }
 
 void AppDelegate::tasksMenuItemChosen(MenuAction action, std::optional<Task> carriedTask) {
-  menuItemChosen(action, std::move(carriedTask));
+  // The window's own menu: the toolkit knows the click that chose the entry.
+  menuItemChosen(action, std::move(carriedTask), {});
 }
 
 void AppDelegate::exportLauncherEntry() { launcherEntry = ports.desktop.exportLauncherEntry(launcherBadge.current()); }

@@ -46,28 +46,29 @@ void AppDelegate::menuDidClose() {
   if (statusMenuDrawn.closed()) drawStatusMenu();
 }
 
-void AppDelegate::menuItemChosen(MenuAction action, std::optional<Task> carriedTask) {
-  ports.mainQueue.post([this, action, task = std::move(carriedTask)] { perform(action, task); });
+void AppDelegate::menuItemChosen(MenuAction action, std::optional<Task> carriedTask, Activation by) {
+  ports.mainQueue.post(
+      [this, action, task = std::move(carriedTask), by = std::move(by)] { perform(action, task, by); });
 }
 
-void AppDelegate::perform(MenuAction action, const std::optional<Task>& carriedTask) {
+void AppDelegate::perform(MenuAction action, const std::optional<Task>& carriedTask, const Activation& by) {
   switch (action) {
     case MenuAction::None: return;
-    case MenuAction::Show: show(); return;
+    case MenuAction::Show: show(by); return;
     case MenuAction::RefreshNow: refreshAfterInFlight(); return;
     case MenuAction::ToggleLogin: toggleLogin(); return;
-    case MenuAction::GoTask: goTask(carriedTask); return;
+    case MenuAction::GoTask: goTask(carriedTask, by); return;
     case MenuAction::DoneTask: doneTask(carriedTask); return;
     case MenuAction::Terminate: ports.desktop.quit(); return;
   }
 }
 
-void AppDelegate::goTask(const std::optional<Task>& carriedTask) {
+void AppDelegate::goTask(const std::optional<Task>& carriedTask, const Activation& by) {
   if (!carriedTask) return;
   // The title is the user's data: it is typed only into the service's own page.
   if (!isServicePage(pageOnTop(), address.scope())) return;
   // The window comes forward first, so the user sees the chat open.
-  show();
+  show(by);
   web->evaluateScript(goTaskScript(carriedTask->title));
 }
 

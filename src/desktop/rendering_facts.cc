@@ -52,4 +52,13 @@ EngineEnvironment prepareEngineEnvironment() {
   return prepared;
 }
 
+void takeBackOutsideSandbox(EngineEnvironment& engine) {
+  // Other threads run by now. glibc's unsetenv only moves the pointers of its list and frees no string, so a getenv
+  // elsewhere meanwhile finds a variable or misses it, and reads no freed memory.
+  for (const std::string& name : switchesOutsideSandbox(engine.switchesSet)) {
+    g_unsetenv(name.c_str());
+    std::erase(engine.switchesSet, name);
+  }
+}
+
 }  // namespace tidewick::desktop

@@ -23,4 +23,8 @@ struct EngineEnvironment {
 /// changing the environment is not safe while another thread may read it.
 EngineEnvironment prepareEngineEnvironment();
 
+/// Takes back the switches that web content outside its sandbox must not have (switchesOutsideSandbox), once the
+/// sandbox is known to be off and before the first web process starts.
+void takeBackOutsideSandbox(EngineEnvironment& engine);
+
 }  // namespace tidewick::desktop

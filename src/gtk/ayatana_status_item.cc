@@ -83,7 +83,8 @@ AyatanaStatusItem::AyatanaStatusItem(StatusMenuDelegate& delegate, const std::st
       indicator(newIndicator("app.tidewick.Tidewick", kPlainIconName)),
       menu(GTK_MENU(g_object_ref_sink(gtk_menu_new()))),
       keys(gtk_accel_group_new()),
-      badges(iconThemePath) {
+      badges(iconThemePath),
+      activationTokens(ObjectPtr<GDBusConnection>{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)}.get()) {
   // Panels look up the icon's name in the desktop's data folders, which a custom prefix is not among.
   if (!iconThemePath.empty()) app_indicator_set_icon_theme_path(indicator.get(), iconThemePath.c_str());
   gtk_menu_set_accel_group(menu.get(), keys.get());
@@ -134,7 +135,7 @@ void AyatanaStatusItem::setMenu(const std::vector<MenuEntry>& entries) {
   const ListPtr old{gtk_container_get_children(GTK_CONTAINER(menu.get()))};
   for (GList* child = old.get(); child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
   const EntryChosen chosen = [this](MenuAction action, const std::optional<Task>& task) {
-    delegate.menuItemChosen(action, task);
+    delegate.menuItemChosen(action, task, Activation{0, activationTokens.take()});
   };
   for (const MenuEntry& entry : entries) {
     gtk_menu_shell_append(GTK_MENU_SHELL(menu.get()), menuEntryItem(entry, chosen, keys.get()));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/ports.h"
+#include "desktop/tray_activation_tokens.h"
 #include "gtk/badge_icons.h"
 #include "handles/glib_handle.h"
 
@@ -36,6 +37,8 @@ class AyatanaStatusItem : public StatusItem {
   // The exported menu, where each entry gets its literal text as its accessible description.
   ObjectPtr<DbusmenuServer> server;
   BadgeIcons badges;
+  // What the panel hands the item as it opens the menu lets the window come forward from an entry.
+  desktop::TrayActivationTokens activationTokens;
   std::string shownBadge;
   gulong connectionWatch = 0;
 };

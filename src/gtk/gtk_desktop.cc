@@ -123,6 +123,7 @@ std::unique_ptr<WebView> GtkDesktop::makeWebView(WebViewDelegate& delegate) {
   // Decided here, in the first instance only, as the one web view is made: a second launch that hands its request
   // over prints nothing.
   WebViewSetup setup{engine.compositing, sandboxTrial.decide(openedDisplayKind()), {}, false};
+  if (!setup.sandboxed) desktop::takeBackOutsideSandbox(engine);
   setup.spellingLanguages =
       spellCheckingLanguages(desktop::sessionLanguageNames(), desktop::installedSpellingDictionaries());
   const char* inspector = g_getenv(std::string(kWebInspectorSwitch).c_str());

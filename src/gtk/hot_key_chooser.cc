@@ -22,6 +22,10 @@ class HotKeyChooser {
     gtk_window_set_resizable(window, FALSE);
     if (parent && gtk_widget_get_visible(GTK_WIDGET(parent))) {
       gtk_window_set_transient_for(window, parent);
+      // A Wayland compositor places the window itself: GNOME Shell centres a transient window on its parent only when
+      // it is modal, and put this one in the screen's corner otherwise.
+      gtk_window_set_modal(window, TRUE);
+      gtk_window_set_destroy_with_parent(window, TRUE);
       gtk_window_set_position(window, GTK_WIN_POS_CENTER_ON_PARENT);
     } else {
       gtk_window_set_position(window, GTK_WIN_POS_CENTER);

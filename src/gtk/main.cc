@@ -29,6 +29,7 @@
 #include "desktop/sandbox_probe.h"
 #include "desktop/soup_http_client.h"
 #include "gtk/tidewick_application.h"
+#include "gtk/window_identity.h"
 #include "desktop/window_state_file.h"
 #include "desktop/xdg_login_items.h"
 #include "shell/desktop_keys.h"
@@ -96,7 +97,10 @@ void applyColorScheme(ColorScheme scheme) {
 }
 
 // GTK is ready from here on; the desktop's dark style is read while launch builds the window, and followed.
-void onStartup(GApplication*, gpointer) { new desktop::PortalColorScheme(applyColorScheme); }
+void onStartup(GApplication* application, gpointer) {
+  gtk::identifyWindowsAs(g_application_get_application_id(application));
+  new desktop::PortalColorScheme(applyColorScheme);
+}
 
 void onActivate(GApplication*, gpointer delegate) {
   static_cast<ApplicationDelegate*>(delegate)->applicationActivated();

@@ -137,6 +137,15 @@ TEST_F(ControllerTest, KeyboardShortcutOpensTheChooser) {
   EXPECT_EQ(platform.log, fake::Log{"dialog.hotkey "});
 }
 
+// Asked for with the window hidden (the notice's button), the chooser comes over the window brought forward.
+TEST_F(ControllerTest, KeyboardShortcutWithTheWindowHiddenShowsItFirst) {
+  launch();
+  window().hide();
+  platform.log.clear();
+  controller->perform(MainMenuAction::ChooseHotKey);
+  EXPECT_EQ(platform.log, (fake::Log{"window.present 0", "dialog.hotkey <Alt>space"}));
+}
+
 TEST_F(ControllerTest, WhereTheDesktopDecidesItsDialogOpens) {
   platform.desktop.hotKeyConfigurable = true;
   launch();

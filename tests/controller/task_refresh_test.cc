@@ -119,7 +119,7 @@ TEST(ControllerRefreshTest, RefreshesAskedMeanwhileJoinOrFollow) {
        0},
       {"the user asks in the tray menu",
        [](fake::FakePlatform& p, AppDelegate& c) {
-         c.menuItemChosen(MenuAction::RefreshNow, std::nullopt);
+         c.menuItemChosen(MenuAction::RefreshNow, std::nullopt, {});
          p.mainQueue.runPending();
        },
        1},

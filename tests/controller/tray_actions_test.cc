@@ -57,6 +57,36 @@ TEST_F(TaskFeedControllerTest, GoShowsTheWindowBeforeTheScript) {
   EXPECT_EQ(web().scripts.back(), expected);
 }
 
+// The token the panel handed for the menu goes with the window's coming forward, from "Open Tidewick" and "Go";
+// the window's own Tasks menu hands none (the toolkit knows its click).
+TEST_F(TaskFeedControllerTest, TrayEntriesBringTheWindowForwardWithThePanelsToken) {
+  const Task task{"1", "Plan", std::nullopt, std::nullopt, std::nullopt};
+  struct Row {
+    const char* name;
+    MenuAction action;
+    std::optional<Task> task;
+    Activation by;
+    Log expected;
+  };
+  const Row rows[] = {
+      {"Open Tidewick", MenuAction::Show, std::nullopt, {0, "kwin-2"}, {"window.present 0 token=kwin-2"}},
+      {"Go", MenuAction::GoTask, task, {0, "kwin-5"}, {"window.present 0 token=kwin-5", "web.script"}},
+      {"no token handed", MenuAction::Show, std::nullopt, {}, {"window.present 0"}},
+  };
+  for (const Row& row : rows) {
+    window().hide();
+    platform.log.clear();
+    controller->menuItemChosen(row.action, row.task, row.by);
+    platform.mainQueue.runPending();
+    EXPECT_EQ(platform.log, row.expected) << row.name;
+  }
+  window().hide();
+  platform.log.clear();
+  controller->tasksMenuItemChosen(MenuAction::Show, std::nullopt);
+  platform.mainQueue.runPending();
+  EXPECT_EQ(platform.log, (Log{"window.present 0"})) << "the window's Tasks menu";
+}
+
 // The title is the user's: it is typed only into a service page, and off one "Go" does nothing at all. What is a
 // service page is the rule's table (ServicePageTest); here the page on top at the moment counts.
 TEST(ControllerGoTest, GoTypesOnlyIntoTheService) {
@@ -166,7 +196,7 @@ TEST(ControllerOpenAtLoginTest, FlipsTheRegistrationAndTheMarkShowsTheRealState)
     EXPECT_EQ(drawn->checked, before == LoginItemStatus::Enabled) << name << ": the opening shows the state read then";
     if (menuOpen) run.controller->menuDidOpen();
     platform.log.clear();
-    run.controller->menuItemChosen(MenuAction::ToggleLogin, std::nullopt);
+    run.controller->menuItemChosen(MenuAction::ToggleLogin, std::nullopt, {});
     platform.mainQueue.runPending();
     if (menuOpen) {
       platform.log.push_back("closed");
@@ -202,7 +232,9 @@ TEST(ControllerOpenMenuTest, AnOpenMenuIsNotChangedUnderTheUser) {
        [](fake::FakePlatform& p) -> const std::vector<MenuEntry>& { return p.desktop.status->menu; }, "status.menu",
        [](AppDelegate& c) { c.menuNeedsUpdate(); }, [](AppDelegate& c) { c.menuDidOpen(); },
        [](AppDelegate& c) { c.menuDidClose(); },
-       [](AppDelegate& c, MenuAction action, std::optional<Task> task) { c.menuItemChosen(action, std::move(task)); }},
+       [](AppDelegate& c, MenuAction action, std::optional<Task> task) {
+         c.menuItemChosen(action, std::move(task), {});
+       }},
       {"the window's Tasks menu",
        [](AppDelegate& c) {
          c.trayHostChanged(E::WatcherVanished);

@@ -74,6 +74,17 @@ def dark_style_follows_the_portal_both_ways():
         check(session.notes("scheme:") == [LIGHT, DARK, LIGHT], f"reports {session.notes('scheme:')}")
 
 
+def dark_style_with_web_content_unsandboxed():
+    """With web content outside its sandbox (it could not start) and no GPU, the page follows the desktop's dark
+    style as it does sandboxed: dark from the first load, light again when the desktop switches."""
+    with SettingsPortal(color_scheme=1) as portal, Session(home_query="e2e=scheme",
+                                                           extra_env={"TIDEWICK_DISABLE_SANDBOX": "1"}) as session:
+        settle("the page to report its colours", lambda: last_scheme(session), DARK, timeout=60)
+        portal.change(2)
+        settle("the page's light rules to apply", lambda: last_scheme(session), LIGHT)
+        check(session.notes("scheme:") == [DARK, LIGHT], f"reports {session.notes('scheme:')}")
+
+
 def older_portal_is_read_too():
     """Debian 12's portal has no ReadOne; its Read wraps the value once more. Dark from the first load."""
     with SettingsPortal(color_scheme=1, read_one=False) as portal, Session(home_query="e2e=scheme") as session:
@@ -202,7 +213,7 @@ def choosing_a_notification_brings_the_window_back():
 
 
 if __name__ == "__main__":
-    run([dark_style_follows_the_portal_both_ways, older_portal_is_read_too, without_a_portal_gtk_settings_stand,
+    run([dark_style_follows_the_portal_both_ways, dark_style_with_web_content_unsandboxed, older_portal_is_read_too, without_a_portal_gtk_settings_stand,
          waking_refreshes_at_once, the_networks_return_refreshes, waking_with_the_network_refreshes_once,
          a_page_that_failed_offline_loads_again_on_waking, service_notifications_reach_the_desktop_others_do_not,
          choosing_a_notification_brings_the_window_back])

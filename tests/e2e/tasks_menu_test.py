@@ -27,14 +27,15 @@ MAIN_MENU_ENTRIES = {
 APP_URI = "application://app.tidewick.Tidewick.desktop"
 AUTOSTART_NAME = "app.tidewick.Tidewick.desktop"
 
-# Titles a menu library could mangle: an underscore (a mnemonic marker to GTK), markup, a second line.
+# Titles a menu library could mangle: an underscore (a mnemonic marker to GTK), markup, a second line (shown on one
+# line).
 LITERAL = {"today": "2026-12-16", "tasks": [
     {"id": "u/1", "title": "Ship_release __now", "date": "2026-12-16", "priority": "must"},
     {"id": "m/2", "title": "<b>bold</b> &amp; %s", "date": "2026-12-15"},
     {"id": "n/3", "title": "first line\nsecond line", "date": "2026-12-16"},
 ]}
 LITERAL_TASKS = [  # as the menu lists them
-    "1. Ship_release __now", "2. <b>bold</b> &amp; %s  (late)", "3. first line\nsecond line"]
+    "1. Ship_release __now", "2. <b>bold</b> &amp; %s  (late)", "3. first line second line"]
 
 
 def tasks_menu(session):
@@ -101,8 +102,7 @@ def tasks_menu_is_the_tray_menu(dock, _):
         settle("the Tasks menu to count the tasks", lambda: header(session), "Today: 3 tasks")
         window_lines = tasks_menu(session).listing()
         for title in LITERAL_TASKS:
-            first = title.split("\n")[0]
-            check(f"  {first}" in window_lines, f"{first!r} not shown literally in {window_lines}")
+            check(f"  {title}" in window_lines, f"{title!r} not shown literally in {window_lines}")
 
         bar = menu_bar(session.app.pid)
         for menu in bar.children():

@@ -13,7 +13,7 @@ from gi.repository import Gio, GLib
 from harness import BUILD, Session, check, run, settle, wait_for
 from harness.png import png_colour_count, png_facts
 from harness.sni_watcher import Watcher
-from harness.tray import (DUE_TASKS, TASK_ACTIONS, TRICKY_TITLE, chat_request, choose, choose_task_action,
+from harness.tray import (DUE_TASKS, TASK_ACTIONS, TRICKY_TITLE, chat_request, choose, choose_task_action, menu_title,
                           entry_labelled, go_then_mark_done, signed_in, task_entry, tray_item)
 
 FIXED_ENTRIES = ["---", "Open Tidewick  (Alt+Space)", "Refresh tasks", "Open at login", "---", "Quit Tidewick"]
@@ -47,7 +47,7 @@ def check_descriptions(menu):
 
 def expected_menu(tasks):
     count = f"Today: {len(tasks)} task" + ("" if len(tasks) == 1 else "s")
-    entries = [f"{k}. {title}" + ("  (late)" if late else "") for k, (_, title, late) in enumerate(tasks, 1)]
+    entries = [f"{k}. {menu_title(title)}" + ("  (late)" if late else "") for k, (_, title, late) in enumerate(tasks, 1)]
     return [count] + entries + FIXED_ENTRIES
 
 
@@ -87,14 +87,15 @@ def signing_in_shows_count_and_ordered_menu(watcher):
 
 def titles_show_literally(watcher):
     """Titles reach the panel as text: underscores are no mnemonics (the exported label doubles them, which a panel
-    shows as one), markup stays text, and long titles are cut by characters."""
-    titles = ["snake_case _x_", "<b>bold</b> &amp; %s", "\u00e9" * 61]
+    shows as one), markup stays text, long titles are cut by characters, and line breaks and tabs are spaces."""
+    titles = ["snake_case _x_", "<b>bold</b> &amp; %s", "\u00e9" * 61, "Call Anna\r\nabout\tit\u2028now\n"]
     document = {"today": "2026-12-16",
                 "tasks": [{"id": f"t{i}", "title": title, "date": "2026-12-16"} for i, title in enumerate(titles)]}
     with Session(home_query="e2e=signin", tasks=json.dumps(document)) as session:
         item = tray_item(watcher, session)
-        settle("the label", item.label, "✦ 3")
-        expected = ["1. snake__case __x__", "2. <b>bold</b> &amp; %s", "3. " + "\u00e9" * 58 + "…"]
+        settle("the label", item.label, "✦ 4")
+        expected = ["1. snake__case __x__", "2. <b>bold</b> &amp; %s", "3. " + "\u00e9" * 58 + "…",
+                    "4. Call Anna about it now "]
         menu = item.layout()
         for label in expected:
             entry_labelled(menu, label)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
 
 namespace tidewick {
@@ -48,6 +49,13 @@ std::vector<EngineSwitch> engineSwitches(Compositing compositing,
   }
   std::erase_if(wanted, [&](const EngineSwitch& engineSwitch) { return userHasSet(engineSwitch.name); });
   return wanted;
+}
+
+std::vector<std::string> switchesOutsideSandbox(const std::vector<std::string>& set) {
+  std::vector<std::string> takenBack;
+  std::copy_if(set.begin(), set.end(), std::back_inserter(takenBack),
+               [](const std::string& name) { return name == "WEBKIT_WEB_RENDER_DEVICE_FILE"; });
+  return takenBack;
 }
 
 }  // namespace tidewick

@@ -54,4 +54,9 @@ inline constexpr std::string_view kNoRenderDevice = "none";
 std::vector<EngineSwitch> engineSwitches(Compositing compositing,
                                          const std::function<bool(std::string_view name)>& userHasSet);
 
+/// The switches of `set` (the names engineSwitches gave and were set) that are taken back when web content runs
+/// outside its sandbox: the render device. There, a web process told that there is no render device does not follow
+/// the dark style (the page stays light whatever GTK prefers; WebKitGTK 2.50), so WebKit finds its device itself.
+std::vector<std::string> switchesOutsideSandbox(const std::vector<std::string>& set);
+
 }  // namespace tidewick

@@ -9,4 +9,9 @@ std::optional<std::string> startupId(std::optional<std::string_view> desktopStar
   return std::nullopt;
 }
 
+std::optional<std::string> trayActivationToken(std::string_view given) {
+  if (given.empty() || given.size() > kMaxActivationTokenBytes) return std::nullopt;
+  return std::string(given);
+}
+
 }  // namespace tidewick

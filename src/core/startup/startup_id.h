@@ -1,6 +1,7 @@
 // The startup id a launcher hands over, so that the window it asked for may come forward.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,5 +14,13 @@ namespace tidewick {
 /// both alike. Empty values count as absent; nothing when neither is given.
 std::optional<std::string> startupId(std::optional<std::string_view> desktopStartupId,
                                      std::optional<std::string_view> activationToken);
+
+/// The longest activation token passed on to the compositor. A Wayland request holds at most 4096 bytes, its
+/// header and the surface's id among them; libwayland aborts the program on a longer one.
+inline constexpr std::size_t kMaxActivationTokenBytes = 4000;
+
+/// The activation token a tray host handed the tray item (StatusNotifierItem's ProvideXdgActivationToken), kept
+/// where a compositor can be given it: not empty, at most kMaxActivationTokenBytes. Nothing otherwise.
+std::optional<std::string> trayActivationToken(std::string_view given);
 
 }  // namespace tidewick

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/one_line.h"
 #include "text/translation.h"
 #include "text/unicode_text.h"
 
@@ -50,11 +51,13 @@ std::string menuHeaderTitle(std::size_t taskCount) {
 
 std::string taskEntryTitle(std::size_t number, const Task& task, const std::optional<std::string>& today) {
   std::string title = std::to_string(number) + ". ";
-  if (graphemeCount(task.title) > kMaxTitleCharacters) {
-    title += graphemePrefix(task.title, kCutTitleCharacters);
+  // A menu draws an entry on one line: a line break in the title would show as a clipped second line.
+  const std::string shown = oneLineText(task.title);
+  if (graphemeCount(shown) > kMaxTitleCharacters) {
+    title += graphemePrefix(shown, kCutTitleCharacters);
     title += "…";
   } else {
-    title += task.title;
+    title += shown;
   }
   // A missing date or a missing today counts as the empty text, so an undated task is late once today is known.
   if (!textBefore(task.date.value_or(""), today.value_or(""))) return title;

@@ -56,8 +56,8 @@ struct MenuEntry {
 /// text of the menu, in the user's language; task titles stay as the service wrote them.
 std::string menuHeaderTitle(std::size_t taskCount);
 
-/// "k. title", the title cut to 58 user-perceived characters and "…" when longer than 60, marked "  (late)"
-/// when the task's date sorts before `today` (absent values count as empty text).
+/// "k. title", the title on one line (text/one_line.h) cut to 58 user-perceived characters and "…" when longer than
+/// 60, marked "  (late)" when the task's date sorts before `today` (absent values count as empty text).
 std::string taskEntryTitle(std::size_t number, const Task& task, const std::optional<std::string>& today);
 
 /// The whole status menu, top to bottom, for the current tasks, today's date, the login-item state and the hot key

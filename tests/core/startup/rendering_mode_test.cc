@@ -125,5 +125,31 @@ TEST(EngineSwitchesTest, GlIsKeptOutOnlyWhereNoGpuRenders) {
   }
 }
 
+// Outside the sandbox only the render device is taken back, and only where this program set it: what the user set
+// stays theirs, and the other switches hold whatever the sandbox.
+TEST(EngineSwitchesTest, OutsideTheSandboxTheRenderDeviceIsTakenBack) {
+  const auto nothingSet = [](std::string_view) { return false; };
+  const auto names = [](const std::vector<EngineSwitch>& switches) {
+    std::vector<std::string> set;
+    for (const EngineSwitch& engineSwitch : switches) set.push_back(engineSwitch.name);
+    return set;
+  };
+  const auto userSetDevice = [](std::string_view name) { return name == "WEBKIT_WEB_RENDER_DEVICE_FILE"; };
+  struct Row {
+    const char* name;
+    std::vector<std::string> set;
+    std::vector<std::string> expected;
+  };
+  const Row rows[] = {
+      {"no GPU: the device", names(engineSwitches(Compositing::Off, nothingSet)), {"WEBKIT_WEB_RENDER_DEVICE_FILE"}},
+      {"a GPU: nothing", names(engineSwitches(Compositing::EngineDefault, nothingSet)), {}},
+      {"the user's own device stays", names(engineSwitches(Compositing::Off, userSetDevice)), {}},
+      {"nothing set", {}, {}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(switchesOutsideSandbox(row.set), row.expected) << row.name;
+  }
+}
+
 }  // namespace
 }  // namespace tidewick

@@ -30,5 +30,23 @@ TEST(StartupIdTest, TakesTheLaunchersIdOrActivationToken) {
   }
 }
 
+// A tray host's token is passed on as it came, unless no compositor could be handed it.
+TEST(TrayActivationTokenTest, KeepsWhatACompositorCanTake) {
+  struct Row {
+    const char* name;
+    std::string given;
+    std::optional<std::string> expected;
+  };
+  const Row rows[] = {
+      {"KWin's token", "kwin-2", "kwin-2"},
+      {"an empty token", "", std::nullopt},
+      {"the longest kept", std::string(kMaxActivationTokenBytes, 't'), std::string(kMaxActivationTokenBytes, 't')},
+      {"one byte longer", std::string(kMaxActivationTokenBytes + 1, 't'), std::nullopt},
+  };
+  for (const auto& [name, given, expected] : rows) {
+    EXPECT_EQ(trayActivationToken(given), expected) << name;
+  }
+}
+
 }  // namespace
 }  // namespace tidewick

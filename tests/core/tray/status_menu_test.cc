@@ -90,8 +90,8 @@ TEST(StatusMenuHeaderTest, CountsAllTasks) {
   }
 }
 
-// Entry title: "k. " + title (over 60 user-perceived characters: first 58 + "…") + "  (late)" when the date sorts
-// strictly before today, a missing date or today counting as "".
+// Entry title: "k. " + title on one line (over 60 user-perceived characters: first 58 + "…") + "  (late)" when the
+// date sorts strictly before today, a missing date or today counting as "".
 TEST(StatusMenuTaskTitleTest, CutsByGraphemesAndMarksLateTasks) {
   const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // one user-perceived character
   const std::string eAcute = "e\u0301";                                     // one user-perceived character
@@ -122,7 +122,13 @@ TEST(StatusMenuTaskTitleTest, CutsByGraphemesAndMarksLateTasks) {
       {"combining marks stay with their letter", 12, repeat(eAcute, 61), std::nullopt, std::nullopt,
        "12. " + repeat(eAcute, 58) + "…"},
       {"cut title still marked late", 13, repeat("b", 70), "2026-03-01", today, "13. " + repeat("b", 58) + "…  (late)"},
-      {"title kept literally", 14, "a_b &amp; <i>\nnext\t", std::nullopt, std::nullopt, "14. a_b &amp; <i>\nnext\t"},
+      {"markup and mnemonics kept literally", 14, "a_b &amp; <i>", std::nullopt, std::nullopt, "14. a_b &amp; <i>"},
+      {"line breaks and tabs shown as spaces", 15, "Call Anna\r\nabout\tit\u2028now", "2026-03-01", today,
+       "15. Call Anna about it now  (late)"},
+      {"a line break is one character of the cut", 16, repeat("a", 30) + "\r\n" + repeat("b", 29), std::nullopt,
+       std::nullopt, "16. " + repeat("a", 30) + " " + repeat("b", 29)},
+      {"breaks beyond the cut are cut away", 17, repeat("c", 58) + "\n\n\n", std::nullopt, std::nullopt,
+       "17. " + repeat("c", 58) + "…"},
   };
   for (const auto& [name, number, title, date, todayText, expected] : rows) {
     EXPECT_EQ(taskEntryTitle(number, makeTask("id", title, date), todayText), expected) << name;

@@ -20,6 +20,12 @@ DUE_TASKS = [  # (id, title, late)
 TASK_ACTIONS = ["Go: start it with Vesk", "Mark done"]
 
 
+def menu_title(title):
+    """A task's title as the menus show it: on one line, each line break (CR LF as one) and other control character
+    a space."""
+    return re.sub(r"\r\n|[\x00-\x1f\x7f-\x9f\u2028\u2029]", " ", title)
+
+
 def chat_request(title):
     """What "Go" must type into the chat for a task with this title."""
     return ("Let's start this task now: \"" + title +
@@ -47,7 +53,7 @@ def entry_labelled(menu, label):
 
 def task_entry(menu, title):
     """The entry of the task called `title`, wherever the menu puts it."""
-    pattern = re.compile(r"\d+\. " + re.escape(title) + r"(  \(late\))?", re.DOTALL)
+    pattern = re.compile(r"\d+\. " + re.escape(menu_title(title)) + r"(  \(late\))?")
     entry = next((child for child in menu.shown() if pattern.fullmatch(child.label)), None)
     check(entry is not None, f"no entry for {title!r} in {menu.describe()}")
     return entry
