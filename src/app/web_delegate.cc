@@ -25,8 +25,8 @@ bool AppDelegate::decidePermission(PermissionKind kind) {
   return grantsPermission(kind, web->currentUrl(), address.scope());
 }
 
-bool AppDelegate::decideDownload(const std::optional<std::string>& downloadUrl) {
-  return downloadAsksWhereToSave(web->currentUrl(), downloadUrl, address.scope());
+bool AppDelegate::decideDownload(const std::optional<std::string>& downloadUrl, TargetFrame frame) {
+  return downloadAsksWhereToSave(web->currentUrl(), downloadUrl, frame, address.scope());
 }
 
 void AppDelegate::chooseDownloadDestination(const std::string& suggestedName,
