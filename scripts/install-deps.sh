@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool openbox weston dbus dbus-x11 python3 python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0 gir1.2-gdkpixbuf-2.0
   librsvg2-bin dpkg-dev file lintian appstream desktop-file-utils xdg-utils openssl clang-format-14
   python3-pyatspi at-spi2-core python3-dbusmock x11-xserver-utils x11-utils pulseaudio gstreamer1.0-pulseaudio
+  poppler-utils
 )
 
 # One query for all: the run command calls this every time.

@@ -250,6 +250,10 @@ void serveAttachment(Service&, SoupServerMessage* msg, std::string_view) {
   respond(msg, SOUP_STATUS_OK, "text/plain; charset=utf-8", "attachment from " + from + "\n");
 }
 
+void servePageTools(Service& service, SoupServerMessage* msg, std::string_view) {
+  respond(msg, SOUP_STATUS_OK, kHtml, pageToolsPage(service.port));
+}
+
 // "/bounce?to=<url>" answers with a redirect to that URL: a site that sends the visitor back somewhere.
 void bounce(Service&, SoupServerMessage* msg, std::string_view) {
   const char* query = g_uri_get_query(soup_server_message_get_uri(msg));
@@ -328,6 +332,7 @@ void addHandlers(Service& service) {
   handle(service, "/conversation", {.get = serveConversation});
   handle(service, "/busy", {.get = serveBusy});
   handle(service, "/bounce", {.get = bounce});
+  handle(service, "/page-tools", {.get = servePageTools});
   handle(service, "/join/*", {.get = serveJoin});
   handle(service, "/api/tasks", {.get = serveTasks});
   handle(service, "/api/tasks/*", {.post = markDone});

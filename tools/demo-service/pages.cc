@@ -87,6 +87,11 @@ std::string stormFramePage() { return page("Another site's frame", "storm-frame.
 
 std::string notifyFramePage() { return page("Another site's frame", "notify-frame.html"); }
 
+std::string pageToolsPage(unsigned port) {
+  const std::string portText = std::to_string(port);
+  return page("Quay log", "page-tools.html", {{"@PORT@", portText}});
+}
+
 std::string joinPage(std::string_view code) {
   const std::string title = "Join " + escaped(code);
   return page(title, "join.html", {{"@TITLE@", title}, {"@CODE@", escaped(code)}});
