@@ -242,7 +242,25 @@ def storage_download_is_saved_and_says_where_it_went(dock, _accessibility):
               f"opened {opened_files(session)}")
 
 
+def a_download_cut_short_says_why(_dock, _accessibility):
+    """A download whose connection closes part way is told as "Download failed", with the file's name and why, and
+    no buttons."""
+    with notification_server("/dev/null") as server, page_tools("broken-download") as session:
+        main = session.main_window()
+        dialog = wait_for("the save dialog", lambda: next(
+            (w for w in session.visible_windows() if w != main), None), timeout=60)
+        session.activate(dialog)
+        session.xdotool("key", "--clearmodifiers", "Return")
+        failed = wait_for("the failure's notification", lambda: [call for call in server.method_calls("Notify")
+                                                                   if call[3] == "Download failed"], timeout=60)
+        check(failed[0][4] == "tidewick-demo-broken.txt: the connection was lost.", f"the notice says {failed[0][4]!r}")
+        check([call[3] for call in server.method_calls("Notify")] == ["Download failed"],
+              f"notifications {[call[3] for call in server.method_calls('Notify')]}")
+        check(failed[0][5] == [] or failed[0][5] == ["default", ""], f"a failure's buttons {failed[0][5]}")
+
+
 if __name__ == "__main__":
     run([find_walks_the_matches_and_gives_the_page_back, a_page_that_takes_ctrl_f_keeps_it,
-         print_to_file_writes_the_pages_text, storage_download_is_saved_and_says_where_it_went],
+         print_to_file_writes_the_pages_text, storage_download_is_saved_and_says_where_it_went,
+         a_download_cut_short_says_why],
         Dock(), AccessibilityBus())

@@ -37,7 +37,8 @@ std::string busyPage();
 /// paragraph for the screen only and one for print only) with a link to the service's file on another host of
 /// this server ("localhost:<port>"). `tool` (from "?tool=") adds what a scenario needs: "own-find" (the page takes
 /// Ctrl+F itself and notes "page-find"), "page-print" (the key "p" calls window.print()), "storage-download"
-/// (the link is followed at once). It notes "page-tools-ready:<tool>" once loaded.
+/// (the link is followed at once), "broken-download" (a link to /broken-attachment on that host, followed at once).
+/// It notes "page-tools-ready:<tool>" once loaded.
 std::string pageToolsPage(unsigned port);
 
 /// The join page for `code` (raw text; it is escaped here).
