@@ -75,7 +75,8 @@ class WebViewDelegate {
   /// It stopped before the end; `fileName` is the name it was to have. A download the user cancelled (the save
   /// dialog) ends here too, as DownloadFailure::Cancelled.
   virtual void downloadFailed(DownloadId id, const std::string& fileName, DownloadFailure failure) = 0;
-  /// The engine counted the matches of a search asked for with WebView::find.
+  /// The engine counted the matches of a search asked for with WebView::find (up to 10,000; a page with more gives
+  /// that many).
   virtual void findMatchesCounted(std::size_t count) = 0;
   virtual void chooseDownloadDestination(const std::string& suggestedName,
                                          std::function<void(std::optional<std::string>)> completion) = 0;

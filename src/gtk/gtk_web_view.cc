@@ -301,7 +301,8 @@ void GtkWebView::findPrevious() {
 void GtkWebView::endFind() { webkit_find_controller_search_finish(webkit_web_view_get_find_controller(view.get())); }
 
 void GtkWebView::onCountedMatches(WebKitFindController*, guint count, gpointer self) {
-  static_cast<GtkWebView*>(self)->delegate.findMatchesCounted(count);
+  // The engine says G_MAXUINT for more matches than it was asked to count.
+  static_cast<GtkWebView*>(self)->delegate.findMatchesCounted(count > kMostMatches ? kMostMatches : count);
 }
 
 void GtkWebView::print() {

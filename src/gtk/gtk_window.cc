@@ -149,6 +149,9 @@ bool GtkMainWindow::isActive() {
 
 void GtkMainWindow::showFindBar() {
   gtk_search_bar_set_search_mode(findBar, TRUE);
+  // The bar's field is realized only as it is first revealed, a frame later; the release of the key that opened it
+  // goes to the focus at once, and GTK refuses events for a widget not yet realized.
+  gtk_widget_realize(GTK_WIDGET(findEntry));
   // Focusing an entry selects its text, so typing replaces the last search.
   gtk_widget_grab_focus(GTK_WIDGET(findEntry));
 }

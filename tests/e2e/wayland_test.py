@@ -54,7 +54,7 @@ def program_binding(portal, session):
     return wait_for("the program to bind its shortcut", mine, timeout=30)
 
 
-def whole_program_on_wayland(watcher, portal):
+def whole_program_on_wayland(watcher, portal, _accessibility):
     # "--toggle" with no instance running starts the program as usual.
     with Session(display="wayland", home_query="e2e=visibility", snapshot="shot.png",
                  extra_args=["--toggle"]) as session:
@@ -117,7 +117,7 @@ def whole_program_on_wayland(watcher, portal):
         check(session.app.poll() is None, "the program ended")
 
 
-def absolute_wayland_display(watcher, portal):
+def absolute_wayland_display(watcher, portal, _accessibility):
     """WAYLAND_DISPLAY names the compositor's socket by absolute path, outside the runtime folder (as where the
     compositor runs under another user): the sandbox looks for the socket in the runtime folder only, yet the page
     loads, its web process confined (or, where this machine cannot confine it, with the one line that says why);
@@ -158,12 +158,11 @@ def menu_action(name):
                   GLib.Variant("(sava{sv})", (name, [], {})), None, Gio.DBusCallFlags.NONE, 10000, None)
 
 
-def find_in_the_page_on_wayland(_watcher, _portal):
+def find_in_the_page_on_wayland(_watcher, _portal, _accessibility):
     """The find bar under weston, where no keys can be sent from outside: the Edit menu's Find… opens it, text put
     in its field through the accessibility bus counts the page's matches, Find Next and Find Previous step and wrap
     around, a word nowhere in the page says "No matches"."""
-    with AccessibilityBus(), Session(display="wayland", home_path="page-tools",
-                                     prepare=with_accessibility) as session:
+    with Session(display="wayland", home_path="page-tools", prepare=with_accessibility) as session:
         wait_for("the page", lambda: session.notes("page-tools-ready:"), timeout=60)
         menu_action("find")
         wait_for("the find bar", lambda: find_bar_showing(session.app.pid), timeout=20)
@@ -180,4 +179,7 @@ def find_in_the_page_on_wayland(_watcher, _portal):
 
 
 if __name__ == "__main__":
-    run([whole_program_on_wayland, absolute_wayland_display, find_in_the_page_on_wayland], Watcher(), Portal())
+    # The accessibility bus before the first program, which would otherwise have the session bus start one of its
+    # own.
+    run([whole_program_on_wayland, absolute_wayland_display, find_in_the_page_on_wayland], Watcher(), Portal(),
+        AccessibilityBus())
