@@ -13,6 +13,7 @@ packages=(
   python3-pyatspi at-spi2-core python3-dbusmock x11-xserver-utils x11-utils pulseaudio gstreamer1.0-pulseaudio
   wl-clipboard
   gsettings-desktop-schemas gnome-settings-daemon-common cinnamon-desktop-data marco-common mate-control-center-common
+  poppler-utils
 )
 
 # One query for all: the run command calls this every time.

@@ -20,6 +20,8 @@
 #include "tray/status_menu.h"
 #include "tray/tray_host.h"
 #include "web/crash_recovery.h"
+#include "web/downloads.h"
+#include "web/find_in_page.h"
 #include "web/navigation_rules.h"
 #include "web/network_recovery.h"
 #include "web/page_requests.h"
@@ -67,6 +69,12 @@ class AppDelegate final : public ApplicationDelegate,
 
   // Window delegate: closing only hides. Always false.
   bool windowShouldClose() override;
+  /// The find bar searches as the user types; its label follows the count and the steps.
+  void findBarTextChanged(const std::string& text) override;
+  void findBarNext() override;
+  void findBarPrevious() override;
+  /// The highlights go with the bar.
+  void findBarClosed() override;
 
   // Window visibility.
   void show(const Activation& by = {});
@@ -82,7 +90,14 @@ class AppDelegate final : public ApplicationDelegate,
   bool decideClipboardRead(const std::vector<std::string>& frameOrigins) override;
   bool decidePageTransfer() override;
   /// A download began: true lets it go on to chooseDownloadDestination, false cancels it.
-  bool decideDownload(const std::optional<std::string>& downloadUrl) override;
+  bool decideDownload(const std::optional<std::string>& downloadUrl, TargetFrame frame) override;
+  /// The dock's progress bar follows the running downloads.
+  void downloadProgressed(DownloadId id, double fraction) override;
+  /// The user is told where it went, with buttons that open it or show it in its folder.
+  void downloadFinished(DownloadId id, const std::string& path) override;
+  /// The user is told why, unless they cancelled it themselves.
+  void downloadFailed(DownloadId id, const std::string& fileName, DownloadFailure failure) override;
+  void findMatchesCounted(std::size_t count) override;
   /// Asks the user where an accepted download goes; nothing (cancel) writes nothing.
   void chooseDownloadDestination(const std::string& suggestedName,
                                  std::function<void(std::optional<std::string>)> completion) override;
@@ -139,6 +154,10 @@ class AppDelegate final : public ApplicationDelegate,
   void zoomIn();
   void zoomOut();
   void zoomReset();
+  /// Find…: the find bar, or its field again when it is open.
+  void openFindBar();
+  /// Find Next and Find Previous: the next or previous match of the bar's text; with no text, the bar opens.
+  void findStep(bool forward);
 
   // Task feed. A refresh fetches, filters, orders and publishes the task list; every failure leaves the published
   // state alone. One is in flight at a time, from the cookie query until its request completes (or it ends without
@@ -173,6 +192,7 @@ class AppDelegate final : public ApplicationDelegate,
   void placeStatusMenu();
   void drawTasksMenu();
   void exportLauncherEntry();
+  void showLauncherProgress(const std::optional<LauncherProgress>& progress);
   /// Reads the hot key setting; true when the key differs from the one read before.
   bool readHotKey();
   /// Asks the desktop for the key read last; the old one is let go first.
@@ -216,6 +236,8 @@ class AppDelegate final : public ApplicationDelegate,
   /// Made afresh with each Tasks menu.
   DrawnMenu tasksMenuDrawn;
   LauncherBadge launcherBadge;
+  LauncherProgressBar downloadProgress;
+  FindInPage findInPage;
   std::unique_ptr<LauncherEntry> launcherEntry;
   std::unique_ptr<HotKey> hotKey;
   std::unique_ptr<Registration> hotKeyWatch;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "tray/status_menu.h"
 #include "tray/tray_host.h"
 #include "web/crash_recovery.h"
+#include "web/downloads.h"
 #include "web/main_frame_loads.h"
 #include "web/navigation_rules.h"
 #include "web/page_requests.h"
@@ -54,6 +56,13 @@ class WindowDelegate {
  public:
   /// The user asked to close the window: true lets it close.
   virtual bool windowShouldClose() = 0;
+  /// The find bar's text changed as the user typed.
+  virtual void findBarTextChanged(const std::string& text) = 0;
+  /// Enter or Shift+Enter in the find bar.
+  virtual void findBarNext() = 0;
+  virtual void findBarPrevious() = 0;
+  /// The find bar closed (Escape).
+  virtual void findBarClosed() = 0;
 
  protected:
   ~WindowDelegate() = default;
@@ -75,6 +84,19 @@ class WebViewDelegate {
   virtual bool decidePageTransfer() = 0;
   /// A download began: true lets it go on to chooseDownloadDestination, false cancels it.
   virtual bool decideDownload(const std::optional<std::string>& downloadUrl) = 0;
+  /// A download began, started in `frame` (None where the view does not say): true lets it go on to
+  /// chooseDownloadDestination, false cancels it.
+  virtual bool decideDownload(const std::optional<std::string>& downloadUrl, TargetFrame frame) = 0;
+  /// An accepted download received data: `fraction` of it is in (0 to 1), as far as the engine can tell.
+  virtual void downloadProgressed(DownloadId id, double fraction) = 0;
+  /// It was written whole to `path`.
+  virtual void downloadFinished(DownloadId id, const std::string& path) = 0;
+  /// It stopped before the end; `fileName` is the name it was to have. A download the user cancelled (the save
+  /// dialog) ends here too, as DownloadFailure::Cancelled.
+  virtual void downloadFailed(DownloadId id, const std::string& fileName, DownloadFailure failure) = 0;
+  /// The engine counted the matches of a search asked for with WebView::find (up to 10,000; a page with more gives
+  /// that many).
+  virtual void findMatchesCounted(std::size_t count) = 0;
   virtual void chooseDownloadDestination(const std::string& suggestedName,
                                          std::function<void(std::optional<std::string>)> completion) = 0;
   virtual void webContentProcessDidTerminate(WebProcessEnd end) = 0;

@@ -1,5 +1,6 @@
 // Launch and the window's visibility.
 #include "app/app_delegate.h"
+#include "web/find_in_page.h"
 
 #include "net/url.h"
 #include "shell/window_geometry.h"
@@ -58,8 +59,8 @@ void AppDelegate::applicationDidFinishLaunching() {
   web->load(pendingJoin ? *pendingJoin : address.home);
   pendingJoin.reset();
   const Size contentSize = windowContentSize(ports.desktop.visibleScreenFrame());
-  window =
-      ports.desktop.createWindow(WindowSettings{"Tidewick", contentSize, std::string(kMainFrameName)}, *web, *this);
+  window = ports.desktop.createWindow(
+      WindowSettings{"Tidewick", contentSize, std::string(kMainFrameName), findFieldName()}, *web, *this);
   if (const std::optional<double> zoom = restoredZoom(ports.zoomStore.kept())) web->setZoom(*zoom);
   if (!hiddenAtLaunch) window->present({});
   // The rest waits for the first page: on a machine of few cores the tray, the bus names, the key grab and the

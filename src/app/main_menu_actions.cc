@@ -17,6 +17,7 @@ void AppDelegate::perform(MainMenuAction action) {
   switch (action) {
     case MainMenuAction::About: ports.dialogs.aboutPanel(); return;
     case MainMenuAction::ChooseHotKey: chooseHotKey(); return;
+    case MainMenuAction::Print: web->print(); return;
     case MainMenuAction::Hide: window->hideApplication(); return;
     case MainMenuAction::Quit: ports.desktop.quit(); return;
     case MainMenuAction::Undo: web->editingCommand(EditCommand::Undo); return;
@@ -25,6 +26,9 @@ void AppDelegate::perform(MainMenuAction action) {
     case MainMenuAction::Copy: web->editingCommand(EditCommand::Copy); return;
     case MainMenuAction::Paste: web->editingCommand(EditCommand::Paste); return;
     case MainMenuAction::SelectAll: web->editingCommand(EditCommand::SelectAll); return;
+    case MainMenuAction::Find: openFindBar(); return;
+    case MainMenuAction::FindNext: findStep(true); return;
+    case MainMenuAction::FindPrevious: findStep(false); return;
     case MainMenuAction::Reload: reload(); return;
     case MainMenuAction::Back: goBack(); return;
     case MainMenuAction::ZoomIn: zoomIn(); return;

@@ -22,6 +22,12 @@
 
 namespace tidewick {
 
+/// A button of a notification, and what choosing it does.
+struct NotificationButton {
+  std::string label;
+  std::function<void()> chosen;
+};
+
 /// The one embedded web view.
 class WebView {
  public:
@@ -45,6 +51,16 @@ class WebView {
   /// Writes a PNG of the visible area to `path`; any failure is silent.
   virtual void writeSnapshot(const std::string& path) = 0;
   virtual void editingCommand(EditCommand command) = 0;
+  /// Searches the page for `text`, ignoring case and wrapping around, and selects and highlights its first match;
+  /// the number of matches reaches the delegate later (findMatchesCounted), once per call.
+  virtual void find(const std::string& text) = 0;
+  /// Selects the next or the previous match of the last search, wrapping around.
+  virtual void findNext() = 0;
+  virtual void findPrevious() = 0;
+  /// Ends the search and takes the highlights away.
+  virtual void endFind() = 0;
+  /// The desktop's print dialog for the page, above the window.
+  virtual void print() = 0;
 };
 
 struct WindowSettings {
@@ -52,6 +68,8 @@ struct WindowSettings {
   Size contentSize;
   /// Where the platform keeps the frame between runs.
   std::string frameName;
+  /// The find bar's field as screen readers name it.
+  std::string findFieldName;
 };
 
 /// The one main window. It is hidden, never destroyed.
@@ -72,6 +90,11 @@ class Window {
   /// The application is the one the user works in: any of its windows (a dialog or file chooser in front
   /// included) has the focus.
   virtual bool isActive() = 0;
+  /// Opens the find bar above the page with the focus in its field, its text selected; its text and keys go to the
+  /// window's delegate. Closing it (Escape) gives the focus back to the page.
+  virtual void showFindBar() = 0;
+  /// The find bar's label beside the field ("2 of 3", "No matches", "").
+  virtual void setFindStatus(const std::string& status) = 0;
 };
 
 /// The page zoom, kept between runs.
@@ -114,6 +137,8 @@ class LauncherEntry {
   virtual ~LauncherEntry() = default;
   /// Sends the new values to docks, and answers queries with them from now on.
   virtual void setCount(const LauncherCount& count) = 0;
+  /// The same for the progress bar over the icon.
+  virtual void setProgress(const LauncherProgress& progress) = 0;
 };
 
 /// The login item of the application (XDG autostart on Linux).
@@ -291,6 +316,15 @@ class Desktop {
   virtual std::unique_ptr<Registration> watchSleepAndNetwork(SystemDelegate& delegate) = 0;
   /// Hands a URL to the desktop's default handler for its scheme (the default browser for web links).
   virtual void openUrl(const std::string& url) = 0;
+  /// A desktop notification `id` (replacing one shown under it) with `title`, `body` and `buttons`; where no
+  /// notification server runs, nothing is shown or printed.
+  virtual void notifyWithButtons(const std::string& id, const std::string& title, const std::string& body,
+                                 std::vector<NotificationButton> buttons) = 0;
+  /// Opens the local file `path` in the desktop's default application for its type.
+  virtual void openFile(const std::string& path) = 0;
+  /// Shows the local file `path` selected in the file manager, or opens its folder where no file manager offers
+  /// to.
+  virtual void showInFolder(const std::string& path) = 0;
   virtual void quit() = 0;
 };
 

@@ -58,6 +58,10 @@ void AppDelegate::tasksMenuItemChosen(MenuAction action, std::optional<Task> car
   menuItemChosen(action, std::move(carriedTask), {});
 }
 
-void AppDelegate::exportLauncherEntry() { launcherEntry = ports.desktop.exportLauncherEntry(launcherBadge.current()); }
+void AppDelegate::exportLauncherEntry() {
+  launcherEntry = ports.desktop.exportLauncherEntry(launcherBadge.current());
+  // Downloads may have started before the entry was there.
+  if (downloadProgress.current().progressVisible) showLauncherProgress(downloadProgress.current());
+}
 
 }  // namespace tidewick

@@ -32,8 +32,8 @@ bool AppDelegate::decideClipboardRead(const std::vector<std::string>& frameOrigi
 
 bool AppDelegate::decidePageTransfer() { return pageReceivesTransfers(web->currentUrl(), address.scope()); }
 
-bool AppDelegate::decideDownload(const std::optional<std::string>& downloadUrl) {
-  return downloadAsksWhereToSave(pageOnTop(), downloadUrl, address.scope());
+bool AppDelegate::decideDownload(const std::optional<std::string>& downloadUrl, TargetFrame frame) {
+  return downloadAsksWhereToSave(pageOnTop(), downloadUrl, frame, address.scope());
 }
 
 void AppDelegate::chooseDownloadDestination(const std::string& suggestedName,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tidewick::desktop {
 
@@ -22,17 +23,35 @@ class ApplicationNotifications {
   ApplicationNotifications(const ApplicationNotifications&) = delete;
   ApplicationNotifications& operator=(const ApplicationNotifications&) = delete;
 
-  /// Shows the notification `id`, or replaces the one shown under that id. `clicked` runs when the user chooses it.
-  void show(const std::string& id, const std::string& title, const std::string& body, std::function<void()> clicked);
+  /// A button of a notification and what it does.
+  struct Button {
+    std::string label;
+    std::function<void()> chosen;
+  };
+
+  /// Shows the notification `id`, or replaces the one shown under that id. `clicked` runs when the user chooses it,
+  /// each button's `chosen` when the user chooses that button (at most kMostButtons of them).
+  void show(const std::string& id, const std::string& title, const std::string& body, std::function<void()> clicked,
+            std::vector<Button> buttons = {});
   /// Takes the notification `id` away, if it is still shown.
   void withdraw(const std::string& id);
 
  private:
+  static constexpr std::size_t kMostButtons = 2;
+
   static void onClicked(GSimpleAction*, GVariant* parameter, gpointer self);
+  static void onButton(GSimpleAction* action, GVariant* parameter, gpointer self);
+
+  struct Callbacks {
+    std::function<void()> clicked;
+    std::vector<Button> buttons;
+  };
 
   GApplication* application;
   GSimpleAction* action;
-  std::map<std::string, std::function<void()>> callbacks;
+  // One action per button's place, the notification's id as its parameter.
+  std::vector<GSimpleAction*> buttonActions;
+  std::map<std::string, Callbacks> callbacks;
   std::deque<std::string> order;  // oldest first: the ones past kKept are forgotten
 };
 

@@ -18,16 +18,19 @@ class DBusLauncherEntry : public LauncherEntry {
   ~DBusLauncherEntry() override;
 
   void setCount(const LauncherCount& count) override;
+  void setProgress(const LauncherProgress& progress) override;
 
  private:
   static void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant*,
                      GDBusMethodInvocation* invocation, gpointer self);
-  /// The entry's (app URI, properties) pair, as Update and Query carry it.
-  GVariant* values() const;
+  /// The entry's (app URI, properties) pair, as Update and Query carry it, with the count's properties, the
+  /// progress bar's or both.
+  GVariant* values(bool withCount, bool withProgress) const;
 
   ObjectPtr<GDBusConnection> connection;
   guint registration = 0;
   LauncherCount current;
+  LauncherProgress progress;
 };
 
 }  // namespace tidewick::desktop

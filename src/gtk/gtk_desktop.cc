@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "desktop/dbus_launcher_entry.h"
+#include "desktop/file_manager.h"
 #include "desktop/sandbox_probe.h"
 #include "desktop/spelling_dictionaries.h"
 #include "desktop/system_watch.h"
@@ -221,6 +222,27 @@ void GtkDesktop::openUrl(const std::string& url) {
   }
   // Whether a handler took it is not looked at: the page stays either way.
   g_app_info_launch_default_for_uri_async(url.c_str(), context.get(), nullptr, nullptr, nullptr);
+}
+
+void GtkDesktop::notifyWithButtons(const std::string& id, const std::string& title, const std::string& body,
+                                   std::vector<NotificationButton> buttons) {
+  // GLib warns on standard error when no server takes it.
+  if (!notificationServerRuns(g_application_get_dbus_connection(G_APPLICATION(application)))) return;
+  std::vector<desktop::ApplicationNotifications::Button> shown;
+  for (NotificationButton& button : buttons) shown.push_back({std::move(button.label), std::move(button.chosen)});
+  // Choosing the notification itself does what its first button does.
+  std::function<void()> clicked = shown.empty() ? std::function<void()>() : shown.front().chosen;
+  notifications().show(id, title, body, std::move(clicked), std::move(shown));
+}
+
+void GtkDesktop::openFile(const std::string& path) {
+  const GCharPtr uri{g_filename_to_uri(path.c_str(), nullptr, nullptr)};
+  if (uri) openUrl(uri.get());
+}
+
+void GtkDesktop::showInFolder(const std::string& path) {
+  desktop::showInFileManager(g_application_get_dbus_connection(G_APPLICATION(application)), path,
+                             [this](const std::string& folderUri) { openUrl(folderUri); });
 }
 
 void GtkDesktop::quit() {

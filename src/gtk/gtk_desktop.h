@@ -48,6 +48,10 @@ class GtkDesktop : public Desktop {
               MainMenuAction action) override;
   std::unique_ptr<Registration> watchSleepAndNetwork(SystemDelegate& delegate) override;
   void openUrl(const std::string& url) override;
+  void notifyWithButtons(const std::string& id, const std::string& title, const std::string& body,
+                         std::vector<NotificationButton> buttons) override;
+  void openFile(const std::string& path) override;
+  void showInFolder(const std::string& path) override;
   void quit() override;
 
  private:

@@ -3,11 +3,13 @@
 #include <cairo.h>
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "handles/glib_handle.h"
+#include "web/downloads.h"
 #include "web/user_agent.h"
 
 namespace tidewick::gtk {
@@ -157,6 +159,9 @@ GtkWebView::GtkWebView(const WebViewSetup& setup, WebViewDelegate& delegate,
   g_signal_connect(webkit_web_view_get_context(view.get()), "initialize-notification-permissions",
                    G_CALLBACK(onInitializeNotificationPermissions), this);
   g_signal_connect(view.get(), "show-notification", G_CALLBACK(onShowNotification), this);
+  g_signal_connect(webkit_web_view_get_find_controller(view.get()), "counted-matches", G_CALLBACK(onCountedMatches),
+                   this);
+  g_signal_connect(view.get(), "print", G_CALLBACK(onPrint), this);
 }
 
 GtkWebView::~GtkWebView() = default;
@@ -257,6 +262,77 @@ void GtkWebView::editingCommand(EditCommand command) {
   webkit_web_view_execute_editing_command(view.get(), name);
 }
 
+namespace {
+
+constexpr guint32 kFindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+// Counting stops there; a page with more matches shows this many.
+constexpr guint kMostMatches = 10000;
+// Attachment responses remembered until their download starts, which follows at once.
+constexpr std::size_t kAttachmentsKept = 8;
+
+bool isAttachment(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+  if (!headers) return false;
+  char* disposition = nullptr;
+  if (!soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
+  const GCharPtr owned{disposition};
+  return g_ascii_strcasecmp(disposition, "attachment") == 0;
+}
+
+DownloadFailure downloadFailure(const GError* error) {
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
+    return DownloadFailure::Cancelled;
+  }
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION)) {
+    return DownloadFailure::Destination;
+  }
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK)) return DownloadFailure::Network;
+  return DownloadFailure::Other;
+}
+
+// The download's local path, once it has one.
+std::optional<std::string> downloadPath(WebKitDownload* download) {
+  const char* destination = webkit_download_get_destination(download);
+  if (!destination) return std::nullopt;
+  const GCharPtr path{g_filename_from_uri(destination, nullptr, nullptr)};
+  if (!path) return std::nullopt;
+  return std::string(path.get());
+}
+
+}  // namespace
+
+void GtkWebView::find(const std::string& text) {
+  WebKitFindController* finder = webkit_web_view_get_find_controller(view.get());
+  webkit_find_controller_search(finder, text.c_str(), kFindOptions, kMostMatches);
+  webkit_find_controller_count_matches(finder, text.c_str(), kFindOptions, kMostMatches);
+}
+
+void GtkWebView::findNext() { webkit_find_controller_search_next(webkit_web_view_get_find_controller(view.get())); }
+
+void GtkWebView::findPrevious() {
+  webkit_find_controller_search_previous(webkit_web_view_get_find_controller(view.get()));
+}
+
+void GtkWebView::endFind() { webkit_find_controller_search_finish(webkit_web_view_get_find_controller(view.get())); }
+
+void GtkWebView::onCountedMatches(WebKitFindController*, guint count, gpointer self) {
+  // The engine says G_MAXUINT for more matches than it was asked to count.
+  static_cast<GtkWebView*>(self)->delegate.findMatchesCounted(count > kMostMatches ? kMostMatches : count);
+}
+
+void GtkWebView::print() {
+  const ObjectPtr<WebKitPrintOperation> operation{webkit_print_operation_new(view.get())};
+  onPrint(view.get(), operation.get(), this);
+}
+
+// The menu's Print and the page's window.print() alike: GTK's print dialog above the window, which prints the page
+// with its print style sheet.
+gboolean GtkWebView::onPrint(WebKitWebView* view, WebKitPrintOperation* operation, gpointer) {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr);
+  return TRUE;
+}
+
 // Navigation actions carry no frame information: they are let through here and a web link leaving the service
 // is caught at its main-frame response. Requests for a new window are the "no frame" case.
 gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -284,8 +360,16 @@ gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
       const TargetFrame frame =
           webkit_response_policy_decision_is_main_frame_main_resource(response) ? TargetFrame::Main : TargetFrame::Sub;
-      allow = web->delegate.decidePolicyForNavigation(requestUri(webkit_response_policy_decision_get_request(response)),
-                                                      frame);
+      const std::optional<std::string> url = requestUri(webkit_response_policy_decision_get_request(response));
+      // An attachment becomes a download, not a page: the download rule judges it as it starts, knowing the frame
+      // from here, since the download itself names none.
+      if (url && isAttachment(webkit_response_policy_decision_get_response(response))) {
+        auto& kept = web->attachmentResponses;
+        kept.emplace_back(*url, frame);
+        if (kept.size() > kAttachmentsKept) kept.erase(kept.begin());
+        break;
+      }
+      allow = web->delegate.decidePolicyForNavigation(url, frame);
       break;
     }
     default: break;
@@ -388,11 +472,64 @@ void GtkWebView::onNotificationClicked(WebKitNotification*, gpointer self) {
 
 void GtkWebView::onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
   auto* web = static_cast<GtkWebView*>(self);
-  if (!web->delegate.decideDownload(requestUri(webkit_download_get_request(download)))) {
+  const std::optional<std::string> url = requestUri(webkit_download_get_request(download));
+  // The frame an attachment came to; None for a download that was no response of a frame (a link's download
+  // attribute, a blob).
+  TargetFrame frame = TargetFrame::None;
+  auto& kept = web->attachmentResponses;
+  const auto found = std::find_if(kept.begin(), kept.end(), [&url](const auto& each) { return each.first == url; });
+  if (url && found != kept.end()) {
+    frame = found->second;
+    kept.erase(found);
+  }
+  if (!web->delegate.decideDownload(url, frame)) {
     webkit_download_cancel(download);
     return;
   }
   g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), self);
+  web->followDownload(download);
+}
+
+void GtkWebView::followDownload(WebKitDownload* download) {
+  struct Followed {
+    GtkWebView* web;
+    DownloadId id;
+    bool failed = false;
+  };
+  auto* followed = new Followed{this, ++lastDownload};
+  g_object_set_data_full(G_OBJECT(download), "tidewick-download", followed,
+                         [](gpointer data) { delete static_cast<Followed*>(data); });
+  g_signal_connect(download, "received-data", G_CALLBACK(+[](WebKitDownload* download, guint64, gpointer data) {
+                     auto* each = static_cast<Followed*>(data);
+                     each->web->delegate.downloadProgressed(each->id, webkit_download_get_estimated_progress(download));
+                   }),
+                   followed);
+  g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload* download, GError* error, gpointer data) {
+                     auto* each = static_cast<Followed*>(data);
+                     each->failed = true;
+                     const std::optional<std::string> path = downloadPath(download);
+                     std::string name = path ? fileNameOf(*path) : "";
+                     if (name.empty()) {
+                       WebKitURIResponse* response = webkit_download_get_response(download);
+                       const char* suggested =
+                           response ? webkit_uri_response_get_suggested_filename(response) : nullptr;
+                       name = suggested ? suggested : "";
+                     }
+                     each->web->delegate.downloadFailed(each->id, name, downloadFailure(error));
+                   }),
+                   followed);
+  // After "failed" too: only a download that did not fail is finished.
+  g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload* download, gpointer data) {
+                     auto* each = static_cast<Followed*>(data);
+                     if (each->failed) return;
+                     const std::optional<std::string> path = downloadPath(download);
+                     if (path) {
+                       each->web->delegate.downloadFinished(each->id, *path);
+                     } else {
+                       each->web->delegate.downloadFailed(each->id, "", DownloadFailure::Other);
+                     }
+                   }),
+                   followed);
 }
 
 gboolean GtkWebView::onDecideDestination(WebKitDownload* download, gchar* suggestedName, gpointer self) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ class GtkWebView : public WebView {
   void showFailurePage(const std::string& html, const std::string& failedUrl) override;
   void writeSnapshot(const std::string& path) override;
   void editingCommand(EditCommand command) override;
+  void find(const std::string& text) override;
+  void findNext() override;
+  void findPrevious() override;
+  void endFind() override;
+  void print() override;
 
  private:
   static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
@@ -67,6 +73,10 @@ class GtkWebView : public WebView {
   static void onNotificationClicked(WebKitNotification*, gpointer self);
   static void onNotificationClosed(WebKitNotification*, gpointer self);
   static gboolean onDecideDestination(WebKitDownload*, gchar* suggestedName, gpointer self);
+  static void onCountedMatches(WebKitFindController*, guint count, gpointer self);
+  static gboolean onPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer self);
+  // Follows an accepted download to its end.
+  void followDownload(WebKitDownload* download);
 
   // Judges an address as a page for the main frame.
   bool mayShowInMainFrame(const std::optional<std::string>& url);
@@ -76,6 +86,10 @@ class GtkWebView : public WebView {
   desktop::ApplicationNotifications& notifications;
   MainFrameLoads loads;
   std::unique_ptr<PageTransfers> transfers;
+  // Attachments the view was answered with lately, with the frame each came to: the download each becomes names
+  // no frame.
+  std::vector<std::pair<std::string, TargetFrame>> attachmentResponses;
+  DownloadId lastDownload = 0;
 };
 
 }  // namespace tidewick::gtk

@@ -19,7 +19,11 @@ GtkMainWindow::GtkMainWindow(GtkApplication* application, const WindowSettings& 
       delegate(delegate),
       grabFocus(grabFocus),
       frameFile(desktop::windowStateFilePath()),
-      frameName(settings.frameName) {
+      frameName(settings.frameName),
+      content(content),
+      findBar(GTK_SEARCH_BAR(gtk_search_bar_new())),
+      findEntry(GTK_ENTRY(gtk_search_entry_new())),
+      findStatus(GTK_LABEL(gtk_label_new(""))) {
   gtk_window_set_title(window, settings.title.c_str());
   // The menu bar is ours rather than the application window's, so that its height is known: it adds to the window
   // and the page keeps the whole computed size.
@@ -33,6 +37,23 @@ GtkMainWindow::GtkMainWindow(GtkApplication* application, const WindowSettings& 
     gtk_widget_show_all(menuBar);
     gtk_widget_get_preferred_height(menuBar, nullptr, &menuBarHeight);
   }
+  // The find bar sits above the page and takes no room while it is closed.
+  GtkWidget* findRow = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+  gtk_entry_set_width_chars(findEntry, 30);
+  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(findEntry)), settings.findFieldName.c_str());
+  gtk_box_pack_start(GTK_BOX(findRow), GTK_WIDGET(findEntry), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(findRow), GTK_WIDGET(findStatus), FALSE, FALSE, 0);
+  gtk_container_add(GTK_CONTAINER(findBar), findRow);
+  // Escape in the field closes the bar.
+  gtk_search_bar_connect_entry(findBar, findEntry);
+  gtk_search_bar_set_show_close_button(findBar, TRUE);
+  g_signal_connect(findEntry, "search-changed", G_CALLBACK(onFindChanged), this);
+  g_signal_connect(findEntry, "activate", G_CALLBACK(onFindNext), this);
+  g_signal_connect(findEntry, "next-match", G_CALLBACK(onFindNext), this);
+  g_signal_connect(findEntry, "previous-match", G_CALLBACK(onFindPrevious), this);
+  g_signal_connect(findEntry, "key-press-event", G_CALLBACK(onFindKeyPress), this);
+  g_signal_connect(findBar, "notify::search-mode-enabled", G_CALLBACK(onFindModeChanged), this);
+  gtk_box_pack_start(GTK_BOX(layout), GTK_WIDGET(findBar), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(layout), content, TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), layout);
 
@@ -124,6 +145,47 @@ bool GtkMainWindow::isActive() {
     active = gtk_window_is_active(GTK_WINDOW(item->data));
   }
   return active || grabFocus.stillInUse(MonotonicTime(g_get_monotonic_time()));
+}
+
+void GtkMainWindow::showFindBar() {
+  gtk_search_bar_set_search_mode(findBar, TRUE);
+  // The bar's field is realized only as it is first revealed, a frame later; the release of the key that opened it
+  // goes to the focus at once, and GTK refuses events for a widget not yet realized.
+  gtk_widget_realize(GTK_WIDGET(findEntry));
+  // Focusing an entry selects its text, so typing replaces the last search.
+  gtk_widget_grab_focus(GTK_WIDGET(findEntry));
+}
+
+void GtkMainWindow::setFindStatus(const std::string& status) { gtk_label_set_text(findStatus, status.c_str()); }
+
+void GtkMainWindow::onFindChanged(GtkSearchEntry* entry, gpointer self) {
+  static_cast<GtkMainWindow*>(self)->delegate.findBarTextChanged(gtk_entry_get_text(GTK_ENTRY(entry)));
+}
+
+void GtkMainWindow::onFindNext(GtkWidget*, gpointer self) { static_cast<GtkMainWindow*>(self)->delegate.findBarNext(); }
+
+void GtkMainWindow::onFindPrevious(GtkWidget*, gpointer self) {
+  static_cast<GtkMainWindow*>(self)->delegate.findBarPrevious();
+}
+
+gboolean GtkMainWindow::onFindKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+  // Enter is the entry's "activate"; Shift+Enter has no signal of its own.
+  const bool enter =
+      event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter || event->keyval == GDK_KEY_ISO_Enter;
+  const GdkModifierType modifiers =
+      GdkModifierType(event->state & gtk_accelerator_get_default_mod_mask() & ~GDK_SHIFT_MASK);
+  if (!enter || !(event->state & GDK_SHIFT_MASK) || modifiers != 0) return FALSE;
+  static_cast<GtkMainWindow*>(self)->delegate.findBarPrevious();
+  return TRUE;
+}
+
+void GtkMainWindow::onFindModeChanged(GObject*, GParamSpec*, gpointer self) {
+  auto* main = static_cast<GtkMainWindow*>(self);
+  if (gtk_search_bar_get_search_mode(main->findBar)) return;
+  // The next opening starts afresh; emptying the field tells the delegate too, before it hears of the close.
+  gtk_entry_set_text(main->findEntry, "");
+  main->delegate.findBarClosed();
+  gtk_widget_grab_focus(main->content);
 }
 
 void GtkMainWindow::saveFrame() {

@@ -30,6 +30,8 @@ class GtkMainWindow : public Window {
   void close() override;
   bool isVisible() override;
   bool isActive() override;
+  void showFindBar() override;
+  void setFindStatus(const std::string& status) override;
 
   GtkWindow* gtkWindow() { return window; }
   /// The window's menu bar, or null when the application has none.
@@ -42,6 +44,11 @@ class GtkMainWindow : public Window {
   static void onHiddenWindowDestroyed(GtkWidget* other, gpointer self);
   static gboolean onFocusOut(GSignalInvocationHint*, guint, const GValue* values, gpointer grabFocus);
   static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+  static void onFindChanged(GtkSearchEntry* entry, gpointer self);
+  static void onFindNext(GtkWidget*, gpointer self);
+  static void onFindPrevious(GtkWidget*, gpointer self);
+  static gboolean onFindKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+  static void onFindModeChanged(GObject*, GParamSpec*, gpointer self);
   // Writes the frame file back with what is already in it; `change` sets this run's keys.
   void updateFrameFile(const std::function<void(GKeyFile*)>& change);
 
@@ -55,6 +62,10 @@ class GtkMainWindow : public Window {
   // The program's other windows that hideApplication() hid, for present() to bring back.
   std::vector<GtkWidget*> hiddenWithApplication;
   GtkMenuShell* bar = nullptr;
+  GtkWidget* content;
+  GtkSearchBar* findBar;
+  GtkEntry* findEntry;
+  GtkLabel* findStatus;
 };
 
 }  // namespace tidewick::gtk

@@ -96,6 +96,7 @@ TEST_F(ControllerTest, MainMenuItemsTheirKeysAndWhatTheyDo) {
   const Row rows[] = {
       {"Tidewick", "About Tidewick", A::About, {}, "dialog.about"},
       {"Tidewick", "Keyboard Shortcut…", A::ChooseHotKey, {}, "dialog.hotkey <Alt>space"},
+      {"Tidewick", "Print…", A::Print, {"<Primary>p"}, "web.print"},
       separator("Tidewick"),
       {"Tidewick", "Hide Tidewick", A::Hide, {"<Primary>h"}, "window.hideApplication"},
       {"Tidewick", "Quit Tidewick", A::Quit, {"<Primary>q"}, "desktop.quit"},
@@ -106,6 +107,10 @@ TEST_F(ControllerTest, MainMenuItemsTheirKeysAndWhatTheyDo) {
       {"Edit", "Copy", A::Copy, {"<Primary>c"}, edit(EditCommand::Copy)},
       {"Edit", "Paste", A::Paste, {"<Primary>v"}, edit(EditCommand::Paste)},
       {"Edit", "Select All", A::SelectAll, {"<Primary>a"}, edit(EditCommand::SelectAll)},
+      separator("Edit"),
+      {"Edit", "Find…", A::Find, {"<Primary>f"}, "window.findBar"},
+      {"Edit", "Find Next", A::FindNext, {"<Primary>g"}, "window.findBar"},
+      {"Edit", "Find Previous", A::FindPrevious, {"<Primary><Shift>g"}, "window.findBar"},
       {"View", "Reload", A::Reload, {"<Primary>r"}, "web.reload"},
       {"View", "Back", A::Back, {"<Primary>bracketleft"}, "web.back"},
       {"View", "Zoom In", A::ZoomIn, {"<Primary>plus", "<Primary>equal", "<Primary>KP_Add"}, "zoom 1.6"},

@@ -78,14 +78,19 @@ TEST_F(ControllerTest, NotificationsAreTheServicesAndBringTheWindowBack) {
   EXPECT_TRUE(window().visible);
 }
 
-// Which downloads ask is the download rule's table (DownloadRuleTest); here the page on top at the moment counts.
+// Which downloads ask is the download rule's table (DownloadRuleTest); here the page on top at the moment and the
+// frame the download started in count.
 TEST_F(ControllerTest, DownloadsOfTheServiceAskWhereOthersAreRefused) {
   launch();
   web().pageUrl = "http://127.0.0.1:8731/files";
-  EXPECT_TRUE(controller->decideDownload("http://127.0.0.1:8731/export.csv"));
-  EXPECT_FALSE(controller->decideDownload("http://localhost:8731/export.csv")) << "another host's frame";
+  EXPECT_TRUE(controller->decideDownload("http://127.0.0.1:8731/export.csv", TargetFrame::None));
+  EXPECT_FALSE(controller->decideDownload("http://localhost:8731/export.csv", TargetFrame::Sub))
+      << "another host's frame";
+  EXPECT_TRUE(controller->decideDownload("http://localhost:8731/export.csv", TargetFrame::Main))
+      << "the service page's file on its storage host";
   web().pageUrl = "about:blank";
-  EXPECT_FALSE(controller->decideDownload("http://127.0.0.1:8731/export.csv")) << "no service page on top";
+  EXPECT_FALSE(controller->decideDownload("http://127.0.0.1:8731/export.csv", TargetFrame::Main))
+      << "no service page on top";
   EXPECT_TRUE(platform.log.empty()) << "deciding opens nothing";
 
   std::vector<std::optional<std::string>> answers;
@@ -231,6 +236,69 @@ TEST_F(ControllerTest, FinishedLoadWithoutAPathTakesNoSnapshot) {
   platform.mainQueue.advance(10000);
   EXPECT_EQ(countPrefixInLog("web.snapshot"), 0u);
   EXPECT_EQ(countInLog("web.cookies"), 1u) << "the refresh still starts";
+}
+
+// A download's progress reaches the dock's bar; its end, a notification whose buttons open the file or show it
+// in its folder; a failure says why, and one the user cancelled says nothing.
+TEST_F(ControllerTest, DownloadsShowTheirProgressAndSayWhereTheyWent) {
+  launch();
+  controller->downloadProgressed(1, 0.0);
+  controller->downloadProgressed(1, 0.004);
+  controller->downloadProgressed(1, 0.5);
+  controller->downloadFinished(1, "/home/u/Downloads/report.pdf");
+  EXPECT_EQ(platform.log, (Log{"dock.progress 0 visible", "dock.progress 50 visible", "dock.progress 0 hidden",
+                               "desktop.notify download-1 Download finished | report.pdf [Open] [Show in Folder]"}));
+  platform.log.clear();
+  ASSERT_EQ(platform.desktop.notificationButtons.size(), 2u);
+  platform.desktop.notificationButtons[0].chosen();
+  platform.desktop.notificationButtons[1].chosen();
+  EXPECT_EQ(platform.log, (Log{"desktop.openFile /home/u/Downloads/report.pdf",
+                               "desktop.showInFolder /home/u/Downloads/report.pdf"}));
+
+  platform.log.clear();
+  controller->downloadProgressed(2, 0.25);
+  controller->downloadFailed(2, "big.iso", DownloadFailure::Network);
+  controller->downloadFailed(3, "never.txt", DownloadFailure::Cancelled);
+  EXPECT_EQ(platform.log, (Log{"dock.progress 25 visible", "dock.progress 0 hidden",
+                               "desktop.notify download-2 Download failed | big.iso: the connection was lost."}));
+}
+
+// A download that runs before the dock entry is exported shows its bar once the entry is there.
+TEST_F(ControllerTest, ProgressBeforeTheDockEntryIsShownWhenItComes) {
+  makeController();
+  controller->applicationDidFinishLaunching();
+  controller->downloadProgressed(1, 0.4);
+  EXPECT_EQ(countPrefixInLog("dock.progress"), 0u);
+  controller->startBackgroundWork();
+  EXPECT_EQ(countInLog("dock.progress 40 visible"), 1u);
+}
+
+// The find bar: typing searches, the engine's count sets the label, Enter and Shift+Enter step with it, closing
+// takes the highlights away. The index's own cases are FindInPageTest's.
+TEST_F(ControllerTest, FindBarSearchesCountsAndSteps) {
+  launch();
+  controller->perform(MainMenuAction::FindNext);
+  EXPECT_EQ(platform.log, Log{"window.findBar"}) << "nothing to find yet: the bar opens";
+  platform.log.clear();
+  controller->findBarTextChanged("tide");
+  controller->findMatchesCounted(3);
+  controller->findBarNext();
+  controller->perform(MainMenuAction::FindPrevious);
+  controller->findBarPrevious();
+  EXPECT_EQ(platform.log, (Log{"web.find tide", "window.findStatus ", "window.findStatus 1 of 3", "web.findNext",
+                               "window.findStatus 2 of 3", "web.findPrevious", "window.findStatus 1 of 3",
+                               "web.findPrevious", "window.findStatus 3 of 3"}));
+  platform.log.clear();
+  controller->findBarTextChanged("");
+  controller->findBarTextChanged("zzz");
+  controller->findMatchesCounted(0);
+  controller->findBarClosed();
+  EXPECT_EQ(platform.log, (Log{"web.endFind", "window.findStatus ", "web.find zzz", "window.findStatus ",
+                               "window.findStatus No matches", "web.endFind", "window.findStatus "}));
+  platform.log.clear();
+  controller->perform(MainMenuAction::Find);
+  controller->perform(MainMenuAction::Print);
+  EXPECT_EQ(platform.log, (Log{"window.findBar", "web.print"}));
 }
 
 }  // namespace

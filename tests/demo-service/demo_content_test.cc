@@ -157,6 +157,7 @@ TEST(PagesTest, EveryPageIsOneWholeDocument) {
       {"busy", busyPage(), "Busy page", "setInterval("},
       {"join", joinPage("abc"), "Join abc", R"(<code id="join-code">abc</code>)"},
       {"message", messagePage("Not found"), "Not found", "<h1>Not found</h1>"},
+      {"page tools", pageToolsPage(4242), "Quay log", R"(href="http://localhost:4242/attachment?from=storage")"},
   };
   const auto count = [](std::string_view text, std::string_view part) {
     int n = 0;

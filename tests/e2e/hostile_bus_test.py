@@ -134,7 +134,11 @@ def tray_dock_and_actions_take_bad_input(watcher):
                                   ("notification-clicked", []),
                                   ("notification-clicked", [GLib.Variant("u", 1)]),
                                   ("notification-clicked", [GLib.Variant("s", "page-1")]),
-                                  ("notification-clicked", [GLib.Variant("s", "x" * 100000)])):
+                                  ("notification-clicked", [GLib.Variant("s", "x" * 100000)]),
+                                  ("notification-button-0", []),
+                                  ("notification-button-0", [GLib.Variant("u", 1)]),
+                                  ("notification-button-1", [GLib.Variant("s", "download-1")]),
+                                  ("notification-button-1", [GLib.Variant("s", "page-1")])):
             call(bus, APP_ID, APP_PATH, "org.gtk.Actions", "Activate",
                  GLib.Variant("(sava{sv})", (action, parameter, {})))
         call(bus, APP_ID, APP_PATH, "org.gtk.Actions", "Activate", GLib.Variant("(s)", ("toggle",)))

@@ -19,8 +19,9 @@ MAIN_MENUS = ["Tidewick", "Edit", "View", "Window"]
 WITH_TASKS = MAIN_MENUS + ["Tasks"]
 # The main menus as drawn: each entry's text, "----" for a separator.
 MAIN_MENU_ENTRIES = {
-    "Tidewick": ["About Tidewick", "Keyboard Shortcut…", "----", "Hide Tidewick", "Quit Tidewick"],
-    "Edit": ["Undo", "Redo", "----", "Cut", "Copy", "Paste", "Select All"],
+    "Tidewick": ["About Tidewick", "Keyboard Shortcut…", "Print…", "----", "Hide Tidewick", "Quit Tidewick"],
+    "Edit": ["Undo", "Redo", "----", "Cut", "Copy", "Paste", "Select All", "----", "Find…", "Find Next",
+             "Find Previous"],
     "View": ["Reload", "Back", "Zoom In", "Zoom Out", "Actual Size"],
     "Window": ["Minimize", "Close"],
 }

@@ -30,8 +30,9 @@ INSPECT = "Inspect Element"
 # Today's English texts, as the program showed them before it spoke other languages.
 MAIN_MENUS = ["Tidewick", "Edit", "View", "Window"]
 MAIN_MENU_ENTRIES = {
-    "Tidewick": ["About Tidewick", "Keyboard Shortcut…", "----", "Hide Tidewick", "Quit Tidewick"],
-    "Edit": ["Undo", "Redo", "----", "Cut", "Copy", "Paste", "Select All"],
+    "Tidewick": ["About Tidewick", "Keyboard Shortcut…", "Print…", "----", "Hide Tidewick", "Quit Tidewick"],
+    "Edit": ["Undo", "Redo", "----", "Cut", "Copy", "Paste", "Select All", "----", "Find…", "Find Next",
+             "Find Previous"],
     "View": ["Reload", "Back", "Zoom In", "Zoom Out", "Actual Size"],
     "Window": ["Minimize", "Close"],
 }

@@ -12,9 +12,13 @@ import subprocess
 import time
 from pathlib import Path
 
+from gi.repository import Gio, GLib
+
 from harness import Failure, Session, check, run, wait_for
+from harness.accessibility import AccessibilityBus, with_accessibility
 from harness.bus import owner_pid
 from harness.confinement import check_confined, check_unconfined
+from harness.find_bar import find_bar, find_bar_showing, find_status
 from harness.png import png_complete, png_facts
 from harness.portal import Portal
 from harness.sni_watcher import Watcher
@@ -51,7 +55,7 @@ def program_binding(portal, session):
     return wait_for("the program to bind its shortcut", mine, timeout=30)
 
 
-def whole_program_on_wayland(watcher, portal):
+def whole_program_on_wayland(watcher, portal, _accessibility):
     # "--toggle" with no instance running starts the program as usual.
     with Session(display="wayland", home_query="e2e=visibility", snapshot="shot.png",
                  extra_args=["--toggle"]) as session:
@@ -114,7 +118,7 @@ def whole_program_on_wayland(watcher, portal):
         check(session.app.poll() is None, "the program ended")
 
 
-def absolute_wayland_display(watcher, portal):
+def absolute_wayland_display(watcher, portal, _accessibility):
     """WAYLAND_DISPLAY names the compositor's socket by absolute path, outside the runtime folder (as where the
     compositor runs under another user): the sandbox looks for the socket in the runtime folder only, yet the page
     loads, its web process confined (or, where this machine cannot confine it, with the one line that says why);
@@ -147,7 +151,7 @@ def absolute_wayland_display(watcher, portal):
         check(session.app.poll() is None, "the program ended")
 
 
-def image_paste_with_wl_copy(watcher, portal):
+def image_paste_with_wl_copy(_watcher, _portal, _accessibility):
     """Under weston, an image that wl-copy put on the clipboard, pasted with Ctrl+V (sent to the X server that
     weston reads its input from), reaches the text field as a PNG file."""
     from gi.repository import GdkPixbuf
@@ -175,5 +179,37 @@ def image_paste_with_wl_copy(watcher, portal):
                          ":item-file=true"], f"the text field got {pasted}")
 
 
+def menu_action(name):
+    """Chooses the window's menu entry whose action is `name`, as the menu does: the application's action on the
+    session bus. (A screen reader's click on a menu entry under weston makes GTK 3 complain.)"""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    bus.call_sync("app.tidewick.Tidewick", "/app/tidewick/Tidewick", "org.gtk.Actions", "Activate",
+                  GLib.Variant("(sava{sv})", (name, [], {})), None, Gio.DBusCallFlags.NONE, 10000, None)
+
+
+def find_in_the_page_on_wayland(_watcher, _portal, _accessibility):
+    """The find bar under weston, where no keys can be sent from outside: the Edit menu's Find… opens it, text put
+    in its field through the accessibility bus counts the page's matches, Find Next and Find Previous step and wrap
+    around, a word nowhere in the page says "No matches"."""
+    with Session(display="wayland", home_path="page-tools", prepare=with_accessibility) as session:
+        wait_for("the page", lambda: session.notes("page-tools-ready:"), timeout=60)
+        menu_action("find")
+        wait_for("the find bar", lambda: find_bar_showing(session.app.pid), timeout=20)
+        find_bar(session.app.pid)[0].queryEditableText().setTextContents("harbour")
+        steps = [(None, "1 of 3"), ("find-next", "2 of 3"), ("find-previous", "1 of 3"),
+                 ("find-previous", "3 of 3")]
+        for action, expected in steps:
+            if action:
+                menu_action(action)
+            wait_for(f"the find bar to say {expected!r} ({action or 'typed'})",
+                     lambda: find_status(session.app.pid) == expected, timeout=20)
+        find_bar(session.app.pid)[0].queryEditableText().setTextContents("zebra")
+        wait_for("no matches", lambda: find_status(session.app.pid) == "No matches", timeout=20)
+
+
 if __name__ == "__main__":
-    run([whole_program_on_wayland, absolute_wayland_display, image_paste_with_wl_copy], Watcher(), Portal())
+    # The accessibility bus before the first program, which would otherwise have the session bus start one of its
+    # own.
+    run([whole_program_on_wayland, absolute_wayland_display, image_paste_with_wl_copy,
+         find_in_the_page_on_wayland], Watcher(), Portal(),
+        AccessibilityBus())

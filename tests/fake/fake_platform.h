@@ -58,6 +58,11 @@ class FakeWebView : public WebView {
   }
   void writeSnapshot(const std::string& path) override { log.push_back("web.snapshot " + path); }
   void editingCommand(EditCommand command) override { log.push_back("web.edit " + std::to_string(int(command))); }
+  void find(const std::string& text) override { log.push_back("web.find " + text); }
+  void findNext() override { log.push_back("web.findNext"); }
+  void findPrevious() override { log.push_back("web.findPrevious"); }
+  void endFind() override { log.push_back("web.endFind"); }
+  void print() override { log.push_back("web.print"); }
 
   /// Answers every waiting cookie query with the current store.
   void answerCookies() {
@@ -103,6 +108,8 @@ class FakeWindow : public Window {
   void close() override { log.push_back("window.close"); }
   bool isVisible() override { return visible; }
   bool isActive() override { return active; }
+  void showFindBar() override { log.push_back("window.findBar"); }
+  void setFindStatus(const std::string& status) override { log.push_back("window.findStatus " + status); }
 
   Log& log;
   WindowSettings settings;
@@ -174,6 +181,10 @@ class FakeLauncherEntry : public LauncherEntry {
     log.push_back("dock.count " + std::to_string(count.count) + (count.countVisible ? " visible" : " hidden"));
     sent.push_back(count);
     answer = count;
+  }
+  void setProgress(const LauncherProgress& progress) override {
+    log.push_back("dock.progress " + std::to_string(int(progress.progress * 100 + 0.5)) +
+                  (progress.progressVisible ? " visible" : " hidden"));
   }
 
   Log& log;
@@ -504,6 +515,15 @@ class FakeDesktop : public Desktop {
     return std::make_unique<FakeRegistration>([this] { systemDelegate = nullptr; });
   }
   void openUrl(const std::string& url) override { log.push_back("desktop.open " + url); }
+  void notifyWithButtons(const std::string& id, const std::string& title, const std::string& body,
+                         std::vector<NotificationButton> buttons) override {
+    std::string line = "desktop.notify " + id + " " + title + " | " + body;
+    for (const NotificationButton& button : buttons) line += " [" + button.label + "]";
+    log.push_back(line);
+    notificationButtons = std::move(buttons);
+  }
+  void openFile(const std::string& path) override { log.push_back("desktop.openFile " + path); }
+  void showInFolder(const std::string& path) override { log.push_back("desktop.showInFolder " + path); }
   void quit() override { log.push_back("desktop.quit"); }
 
   Log& log;
@@ -518,6 +538,8 @@ class FakeDesktop : public Desktop {
   FakeStatusItem* status = nullptr;
   FakeTasksMenu* tasksMenu = nullptr;  ///< while the window shows one
   FakeLauncherEntry* launcherEntry = nullptr;
+  /// The buttons of the last notification sent with buttons.
+  std::vector<NotificationButton> notificationButtons;
   std::function<void(Activation)> hotKeyPressed;
   std::function<void(HotKeyOutcome)> hotKeyOutcome;  ///< while the key is held
   std::optional<std::string> hotKeyAccelerator;      ///< the key held, if any

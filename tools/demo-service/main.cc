@@ -250,6 +250,31 @@ void serveAttachment(Service&, SoupServerMessage* msg, std::string_view) {
   respond(msg, SOUP_STATUS_OK, "text/plain; charset=utf-8", "attachment from " + from + "\n");
 }
 
+void servePageTools(Service& service, SoupServerMessage* msg, std::string_view) {
+  respond(msg, SOUP_STATUS_OK, kHtml, pageToolsPage(service.port));
+}
+
+// An attachment whose connection closes part way: the head announces more than the body brings. Answered on the
+// connection itself, which the server gives up for it.
+void serveBrokenAttachment(Service&, SoupServerMessage* msg, std::string_view) {
+  soup_server_message_pause(msg);
+  g_idle_add(
+      [](gpointer data) -> gboolean {
+        const ObjectPtr<SoupServerMessage> held{static_cast<SoupServerMessage*>(data)};
+        const ObjectPtr<GIOStream> stream{soup_server_message_steal_connection(held.get())};
+        if (!stream) return G_SOURCE_REMOVE;
+        const std::string answer =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 100000\r\n"
+            "Content-Disposition: attachment; filename=\"tidewick-demo-broken.txt\"\r\n\r\n" +
+            std::string(1000, 'x');
+        g_output_stream_write_all(g_io_stream_get_output_stream(stream.get()), answer.data(), answer.size(), nullptr,
+                                  nullptr, nullptr);
+        g_io_stream_close(stream.get(), nullptr, nullptr);
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(msg));
+}
+
 // "/bounce?to=<url>" answers with a redirect to that URL: a site that sends the visitor back somewhere.
 void bounce(Service&, SoupServerMessage* msg, std::string_view) {
   const char* query = g_uri_get_query(soup_server_message_get_uri(msg));
@@ -337,6 +362,8 @@ void addHandlers(Service& service) {
   handle(service, "/conversation", {.get = serveConversation});
   handle(service, "/busy", {.get = serveBusy});
   handle(service, "/bounce", {.get = bounce});
+  handle(service, "/page-tools", {.get = servePageTools});
+  handle(service, "/broken-attachment", {.get = serveBrokenAttachment});
   handle(service, "/join/*", {.get = serveJoin});
   handle(service, "/compose", {.get = serveCompose});
   handle(service, "/clipboard-frame", {.get = serveClipboardFrame});

@@ -90,6 +90,10 @@ std::string notifyFramePage() { return page("Another site's frame", "notify-fram
 std::string composePage(unsigned port) { return page("Compose", "compose.html", {{"@PORT@", std::to_string(port)}}); }
 
 std::string clipboardFramePage() { return page("Another site's frame", "clipboard-frame.html"); }
+std::string pageToolsPage(unsigned port) {
+  const std::string portText = std::to_string(port);
+  return page("Quay log", "page-tools.html", {{"@PORT@", portText}});
+}
 
 std::string joinPage(std::string_view code) {
   const std::string title = "Join " + escaped(code);

@@ -43,6 +43,13 @@ std::string composePage(unsigned port);
 /// "frame-read-refused:<error>"; at the second click it moves the focus to its parent first and reports as
 /// "frame-read-after-focusing-parent".
 std::string clipboardFramePage();
+/// A page of known text for finding and printing (the word "harbour" three times, in three letter cases; a
+/// paragraph for the screen only and one for print only) with a link to the service's file on another host of
+/// this server ("localhost:<port>"). `tool` (from "?tool=") adds what a scenario needs: "own-find" (the page takes
+/// Ctrl+F itself and notes "page-find"), "page-print" (the key "p" calls window.print()), "storage-download"
+/// (the link is followed at once), "broken-download" (a link to /broken-attachment on that host, followed at once).
+/// It notes "page-tools-ready:<tool>" once loaded.
+std::string pageToolsPage(unsigned port);
 
 /// The join page for `code` (raw text; it is escaped here).
 std::string joinPage(std::string_view code);

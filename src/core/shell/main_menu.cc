@@ -20,12 +20,17 @@ std::vector<MainMenu> mainMenuBar() {
       {"Tidewick",
        {item(_("About Tidewick"), A::About),
         // TRANSLATORS: opens the window where the hot key is chosen.
-        item(_("Keyboard Shortcut…"), A::ChooseHotKey), separator(), item(_("Hide Tidewick"), A::Hide, {"<Primary>h"}),
+        item(_("Keyboard Shortcut…"), A::ChooseHotKey),
+        // TRANSLATORS: prints the page shown in the window.
+        item(_("Print…"), A::Print, {"<Primary>p"}), separator(), item(_("Hide Tidewick"), A::Hide, {"<Primary>h"}),
         item(_("Quit Tidewick"), A::Quit, {"<Primary>q"})}},
       {_("Edit"),
        {item(_("Undo"), A::Undo, {"<Primary>z"}), item(_("Redo"), A::Redo, {"<Primary><Shift>z"}), separator(),
         item(_("Cut"), A::Cut, {"<Primary>x"}), item(_("Copy"), A::Copy, {"<Primary>c"}),
-        item(_("Paste"), A::Paste, {"<Primary>v"}), item(_("Select All"), A::SelectAll, {"<Primary>a"})}},
+        item(_("Paste"), A::Paste, {"<Primary>v"}), item(_("Select All"), A::SelectAll, {"<Primary>a"}), separator(),
+        // TRANSLATORS: opens the bar that finds text in the page.
+        item(_("Find…"), A::Find, {"<Primary>f"}), item(_("Find Next"), A::FindNext, {"<Primary>g"}),
+        item(_("Find Previous"), A::FindPrevious, {"<Primary><Shift>g"})}},
       {_("View"),
        {item(_("Reload"), A::Reload, {"<Primary>r"}),
         // TRANSLATORS: goes back to the previous page.
@@ -45,6 +50,7 @@ std::string actionName(MainMenuAction action) {
   switch (action) {
     case MainMenuAction::About: return "about";
     case MainMenuAction::ChooseHotKey: return "choose-hot-key";
+    case MainMenuAction::Print: return "print";
     case MainMenuAction::Hide: return "hide";
     case MainMenuAction::Quit: return "quit";
     case MainMenuAction::Undo: return "undo";
@@ -53,6 +59,9 @@ std::string actionName(MainMenuAction action) {
     case MainMenuAction::Copy: return "copy";
     case MainMenuAction::Paste: return "paste";
     case MainMenuAction::SelectAll: return "select-all";
+    case MainMenuAction::Find: return "find";
+    case MainMenuAction::FindNext: return "find-next";
+    case MainMenuAction::FindPrevious: return "find-previous";
     case MainMenuAction::Reload: return "reload";
     case MainMenuAction::Back: return "back";
     case MainMenuAction::ZoomIn: return "zoom-in";

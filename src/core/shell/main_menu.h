@@ -12,6 +12,7 @@ enum class EditCommand { Undo, Redo, Cut, Copy, Paste, SelectAll };
 enum class MainMenuAction {
   About,
   ChooseHotKey,
+  Print,
   Hide,
   Quit,
   Undo,
@@ -20,6 +21,9 @@ enum class MainMenuAction {
   Copy,
   Paste,
   SelectAll,
+  Find,
+  FindNext,
+  FindPrevious,
   Reload,
   Back,
   ZoomIn,

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tidewick {
 
@@ -34,6 +36,35 @@ class LauncherBadge {
 
  private:
   std::optional<LauncherCount> sent;
+};
+
+/// The progress bar docks draw over the icon: the properties "progress" (double, 0 to 1) and "progress-visible"
+/// (boolean).
+struct LauncherProgress {
+  double progress = 0;
+  bool progressVisible = false;
+
+  bool operator==(const LauncherProgress&) const = default;
+};
+
+/// The running downloads' progress as one bar: the mean of their fractions, shown while at least one runs. Updates
+/// come far more often than a dock can show them, so a new value is sent only once it moved by a whole percent, or
+/// the bar appears or goes.
+class LauncherProgressBar {
+ public:
+  /// Download `id` has `fraction` of its data (clamped to 0 to 1; a new id starts running). The values to send, or
+  /// nothing when docks have them near enough.
+  std::optional<LauncherProgress> progressed(std::uint64_t id, double fraction);
+  /// Download `id` ended, finished or not.
+  std::optional<LauncherProgress> ended(std::uint64_t id);
+  /// What the entry answers when asked: the values last sent, no bar before any.
+  LauncherProgress current() const { return sent; }
+
+ private:
+  std::optional<LauncherProgress> send();
+
+  std::vector<std::pair<std::uint64_t, double>> running;
+  LauncherProgress sent;
 };
 
 }  // namespace tidewick

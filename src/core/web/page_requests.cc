@@ -4,6 +4,7 @@
 
 #include "handles/glib_handle.h"
 #include "net/uri_handle.h"
+#include "net/url.h"
 #include "web/navigation_rules.h"
 
 namespace tidewick {
@@ -48,13 +49,17 @@ std::vector<std::string> notificationOrigins(const ServiceAddress& address) {
 }
 
 bool downloadAsksWhereToSave(std::optional<std::string_view> pageUrl, std::optional<std::string_view> downloadUrl,
-                             ServiceScope service) {
+                             TargetFrame startedIn, ServiceScope service) {
   if (!isServicePage(pageUrl, service) || !downloadUrl) return false;
   std::string_view source = *downloadUrl;
   // A blob: URL carries the origin of the page that made it.
   constexpr std::string_view kBlob = "blob:";
-  if (source.starts_with(kBlob)) source.remove_prefix(kBlob.size());
-  return isServicePage(source, service);
+  if (source.starts_with(kBlob)) return isServicePage(source.substr(kBlob.size()), service);
+  if (isServicePage(source, service)) return true;
+  // A web URL of another host that the service page's own frame went to: the service's storage.
+  if (startedIn != TargetFrame::Main) return false;
+  const UrlParts parts = urlParts(source);
+  return isWebScheme(parts.scheme) && parts.host.has_value();
 }
 
 }  // namespace tidewick

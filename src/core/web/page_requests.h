@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/service_address.h"
+#include "web/navigation_rules.h"
 
 namespace tidewick {
 
@@ -37,11 +38,15 @@ bool grantsPermission(PermissionKind kind, std::optional<std::string_view> pageU
 /// "scheme://host[:port]".
 std::vector<std::string> notificationOrigins(const ServiceAddress& address);
 
-/// Whether a download goes to the save dialog (true) or is cancelled (false). Only a file that a service page
-/// fetches from the service asks where to save it: the page on top is a service page, and the download's URL is an
-/// http(s) URL of a service host or a blob: URL that a service page made. Anything else is cancelled: another
-/// site's frame or pop-up, a data: URL (it names no origin to check), any download while no service page shows.
+/// Whether a download goes to the save dialog (true) or is cancelled (false). Only a file that a service page asks
+/// for asks where to save it, while a service page is on top (`pageUrl`, the main frame's):
+/// - started in the main frame (a service page's link or script, followed by the main frame): any http(s) URL, as
+///   services keep their files on storage hosts of their own (`https://files.example-cdn.net/…`);
+/// - started in a sub-frame, or where the view does not say which frame (None): an http(s) URL of a service host;
+/// - either way, a blob: URL that a service page made.
+/// Anything else is cancelled: another site's frame or pop-up, a data: URL (it names no origin to check), any
+/// download while no service page shows.
 bool downloadAsksWhereToSave(std::optional<std::string_view> pageUrl, std::optional<std::string_view> downloadUrl,
-                             ServiceScope service);
+                             TargetFrame startedIn, ServiceScope service);
 
 }  // namespace tidewick

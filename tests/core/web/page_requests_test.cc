@@ -87,34 +87,51 @@ TEST(NotificationOriginsTest, TheServicesOriginsOnly) {
   }
 }
 
-// The save dialog only for the service's own files while its page shows; everything else is cancelled.
-TEST(DownloadRuleTest, AsksOnlyForTheServicesOwnFilesOnItsPage) {
+// The save dialog for a file a service page asks for while a service page shows: from any web host when the main
+// frame (the service page itself) went to it, from the service's hosts only when a frame started it or the view
+// does not say; everything else is cancelled.
+TEST(DownloadRuleTest, AsksForWhatTheServicePageStarted) {
+  constexpr auto Main = TargetFrame::Main;
+  constexpr auto Sub = TargetFrame::Sub;
+  constexpr auto Unknown = TargetFrame::None;
   struct Row {
     const char* name;
     std::optional<std::string_view> page;
     std::optional<std::string_view> download;
+    TargetFrame startedIn;
     bool asks;
   };
   const Row rows[] = {
-      {"attachment from the service", kServicePage, "https://app.tidewick.app/export.csv", true},
-      {"attachment from a sibling host", kServicePage, "https://files.tidewick.app/a.pdf", true},
-      {"file the service page made", kServicePage, "blob:https://app.tidewick.app/5f0c-11", true},
-      {"odd escape in the file's URL", kServicePage, "https://app.tidewick.app/100%", true},
-      {"attachment from another site's frame", kServicePage, "https://ads.example/payload.exe", false},
-      {"file another site's frame made", kServicePage, "blob:https://ads.example/5f0c-11", false},
-      {"data URL names no origin", kServicePage, "data:application/octet-stream,x", false},
-      {"blob of a data URL", kServicePage, "blob:null/5f0c-11", false},
-      {"lookalike host", kServicePage, "https://eviltidewick.app/a", false},
-      {"file URL", kServicePage, "file:///etc/passwd", false},
-      {"download URL unknown", kServicePage, std::nullopt, false},
-      {"service file while a blank page shows", "about:blank", "https://app.tidewick.app/export.csv", false},
-      {"service file with no page", std::nullopt, "https://app.tidewick.app/export.csv", false},
+      {"attachment from the service", kServicePage, "https://app.tidewick.app/export.csv", Unknown, true},
+      {"attachment from the service in a frame", kServicePage, "https://app.tidewick.app/export.csv", Sub, true},
+      {"attachment from a sibling host", kServicePage, "https://files.tidewick.app/a.pdf", Unknown, true},
+      {"the service page's file on a storage host", kServicePage, "https://store.example-cdn.net/a.pdf?sig=1", Main,
+       true},
+      {"storage host over http", kServicePage, "http://127.0.0.2:8080/a.pdf", Main, true},
+      {"file the service page made", kServicePage, "blob:https://app.tidewick.app/5f0c-11", Unknown, true},
+      {"file the service page made, in the main frame", kServicePage, "blob:https://app.tidewick.app/5f0c-11", Main,
+       true},
+      {"odd escape in the file's URL", kServicePage, "https://app.tidewick.app/100%", Unknown, true},
+      {"attachment from another site's frame", kServicePage, "https://ads.example/payload.exe", Sub, false},
+      {"another host, frame not known", kServicePage, "https://ads.example/payload.exe", Unknown, false},
+      {"file another site's frame made", kServicePage, "blob:https://ads.example/5f0c-11", Sub, false},
+      {"file of another site, even in the main frame", kServicePage, "blob:https://ads.example/5f0c-11", Main, false},
+      {"data URL names no origin", kServicePage, "data:application/octet-stream,x", Main, false},
+      {"blob of a data URL", kServicePage, "blob:null/5f0c-11", Main, false},
+      {"lookalike host in a frame", kServicePage, "https://eviltidewick.app/a", Sub, false},
+      {"file URL", kServicePage, "file:///etc/passwd", Main, false},
+      {"ftp URL in the main frame", kServicePage, "ftp://files.example/a", Main, false},
+      {"download URL unknown", kServicePage, std::nullopt, Main, false},
+      {"service file while a blank page shows", "about:blank", "https://app.tidewick.app/export.csv", Unknown, false},
+      {"storage file while another site shows", "https://ads.example/", "https://store.example-cdn.net/a", Main, false},
+      {"service file with no page", std::nullopt, "https://app.tidewick.app/export.csv", Main, false},
       {"service file on a page whose host is cut short", "https://app.tidewick.app;.evil.example/",
-       "https://app.tidewick.app/export.csv", false},
-      {"file URL whose host is cut short", kServicePage, "https://app.tidewick.app;.evil.example/a", false},
+       "https://app.tidewick.app/export.csv", Main, false},
+      {"file URL whose host is cut short, in a frame", kServicePage, "https://app.tidewick.app;.evil.example/a", Sub,
+       false},
   };
-  for (const auto& [name, page, download, asks] : rows) {
-    EXPECT_EQ(downloadAsksWhereToSave(page, download, kService), asks) << name;
+  for (const auto& [name, page, download, startedIn, asks] : rows) {
+    EXPECT_EQ(downloadAsksWhereToSave(page, download, startedIn, kService), asks) << name;
   }
 }
 

@@ -32,8 +32,10 @@ PROGRAM_NOISE = re.compile(r"(\((tidewick|bin/tidewick)[^)]*\): |^\*\* |-(WARNIN
                            r"Gtk-Message|Binding '.*' failed|WARNING|CRITICAL)")
 # The web engine's own processes and drivers report through the same stream; they are not the program's doing. A
 # web process in WebKit's sandbox is process 2 of its own PID namespace, and may print before it has its name.
+# GTK 3's print dialog, read by a screen reader, asks for the tabs of the pages it takes away as it closes.
 FOREIGN_NOISE = re.compile(r"(WebKitWebProcess|WebKitNetworkProcess|WebKitGPUProcess|\(process:2\)|libEGL|MESA|"
-                           r"Mesa|dri3|glx|Gdk-Message: .*Error reading events from display)")
+                           r"Mesa|dri3|glx|Gdk-Message: .*Error reading events from display|"
+                           r"Gtk-CRITICAL .*gtk_notebook_get_tab_label: assertion 'list != NULL' failed)")
 
 
 def _process_argvs():
