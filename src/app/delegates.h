@@ -82,8 +82,6 @@ class WebViewDelegate {
   virtual bool decideClipboardRead(const std::vector<std::string>& frameOrigins) = 0;
   /// The user pasted an image or dropped files on the page: true hands them to the page on top.
   virtual bool decidePageTransfer() = 0;
-  /// A download began: true lets it go on to chooseDownloadDestination, false cancels it.
-  virtual bool decideDownload(const std::optional<std::string>& downloadUrl) = 0;
   /// A download began, started in `frame` (None where the view does not say): true lets it go on to
   /// chooseDownloadDestination, false cancels it.
   virtual bool decideDownload(const std::optional<std::string>& downloadUrl, TargetFrame frame) = 0;

@@ -27,10 +27,10 @@ bool AppDelegate::decidePermission(PermissionKind kind) {
 }
 
 bool AppDelegate::decideClipboardRead(const std::vector<std::string>& frameOrigins) {
-  return clipboardReadAllowed(web->currentUrl(), frameOrigins, address.scope());
+  return clipboardReadAllowed(pageOnTop(), frameOrigins, address.scope());
 }
 
-bool AppDelegate::decidePageTransfer() { return pageReceivesTransfers(web->currentUrl(), address.scope()); }
+bool AppDelegate::decidePageTransfer() { return pageReceivesTransfers(pageOnTop(), address.scope()); }
 
 bool AppDelegate::decideDownload(const std::optional<std::string>& downloadUrl, TargetFrame frame) {
   return downloadAsksWhereToSave(pageOnTop(), downloadUrl, frame, address.scope());

@@ -159,13 +159,16 @@ TEST_F(ControllerTest, TheFailurePageIsNoPageOfTheService) {
   controller->goTask(task);
   EXPECT_EQ(countInLog("web.script"), 0u);
   EXPECT_FALSE(controller->decidePermission(PermissionKind::CameraOrMicrophone));
-  EXPECT_FALSE(controller->decideDownload(std::string(kHome) + "export.csv"));
+  EXPECT_FALSE(controller->decideDownload(std::string(kHome) + "export.csv", TargetFrame::Main));
+  EXPECT_FALSE(controller->decidePageTransfer()) << "no pasted image or dropped file for the failure page";
+  EXPECT_FALSE(controller->decideClipboardRead({}));
 
   controller->didFinishNavigation();
   controller->goTask(task);
   EXPECT_EQ(countInLog("web.script"), 1u) << "the service's page loaded in its place";
   EXPECT_TRUE(controller->decidePermission(PermissionKind::CameraOrMicrophone));
-  EXPECT_TRUE(controller->decideDownload(std::string(kHome) + "export.csv"));
+  EXPECT_TRUE(controller->decideDownload(std::string(kHome) + "export.csv", TargetFrame::Main));
+  EXPECT_TRUE(controller->decidePageTransfer());
 }
 
 TEST_F(ControllerTest, ACrashedPageComesBackOnceUntilItLoads) {
