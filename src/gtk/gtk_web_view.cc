@@ -35,6 +35,10 @@ std::optional<std::string> navigationUri(WebKitNavigationAction* action) {
 
 // The engine hands over the network stack's own errors (GIO's and its resolver's) for a host it could not reach.
 LoadFailureKind loadFailureKind(const GError* error) {
+  // Only the main frame's loads are reported, so this is the main frame's navigation to a mailto: link or the like.
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI)) {
+    return LoadFailureKind::UnsupportedScheme;
+  }
   if (error->domain == WEBKIT_POLICY_ERROR ||
       g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
     return LoadFailureKind::Cancelled;

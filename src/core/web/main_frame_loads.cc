@@ -29,6 +29,10 @@ bool MainFrameLoads::failed(const LoadFailure& failure, const MainFrameJudge& ju
   loadFailed = true;
   provisionalUrl.reset();
   if (failure.kind == LoadFailureKind::Cancelled) return false;
+  if (failure.kind == LoadFailureKind::UnsupportedScheme) {
+    if (failure.failingUrl) judge(failure.failingUrl);
+    return false;
+  }
   if (failure.beforeResponse && failure.failingUrl && !judge(failure.failingUrl)) return false;
   errorPageComing = true;
   return true;
