@@ -87,6 +87,8 @@ std::string stormFramePage() { return page("Another site's frame", "storm-frame.
 
 std::string notifyFramePage() { return page("Another site's frame", "notify-frame.html"); }
 
+std::string schemesFramePage() { return page("Another site's frame", "schemes-frame.html"); }
+
 std::string joinPage(std::string_view code) {
   const std::string title = "Join " + escaped(code);
   return page(title, "join.html", {{"@TITLE@", title}, {"@CODE@", escaped(code)}});
