@@ -24,6 +24,10 @@ SOURCES = {
                       lambda s: "\n" not in s and "\t" not in s),
 }
 
+# The host table's hosts, each put into web URLs as a page link and a configured address would hold it.
+HOST_SOURCES = ["tests/core/net/web_host_test.cc"]
+HOST_URLS = [b"https://%s/", b"http://%s:8765/", b"https://u@%s/chat?q#f"]
+
 # The cookie target reads a service address on its first line and one cookie per further line,
 # "<S for secure, anything else for not>\t<domain>\t<name>\t<value>".
 COOKIE_HOMES = ["https://app.tidewick.app/", "http://app.tidewick.app/", "http://127.0.0.1:8731/"]
@@ -107,6 +111,11 @@ def main() -> int:
             for path in sorted(root.glob(pattern)):
                 values += [v for v in literals(path.read_text(encoding="utf-8")) if keep(v.decode("utf-8", "replace"))]
         seeds = cookie_seeds(values) if target == "cookie_header" else values
+        if target == "navigation":
+            for pattern in HOST_SOURCES:
+                for path in sorted(root.glob(pattern)):
+                    hosts = [v for v in literals(path.read_text(encoding="utf-8")) if b" " not in v]
+                    seeds = seeds + [form % host for host in hosts for form in HOST_URLS]
         folder = out / target
         folder.mkdir(parents=True, exist_ok=True)
         findings = sorted((root / "fuzz" / "corpus" / target).glob("*"))

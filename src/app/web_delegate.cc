@@ -1,5 +1,6 @@
 // The controller's answers to the web view.
 #include "app/app_delegate.h"
+#include "links/join_link.h"
 #include "net/url.h"
 #include "web/failure_page.h"
 
@@ -18,6 +19,8 @@ bool AppDelegate::decidePolicyForNavigation(const std::optional<std::string>& ur
 }
 
 void AppDelegate::createWebView(const std::optional<std::string>& url) {
+  // A join link a page opens is this program's own: loaded here, as the desktop would hand it back.
+  if (url && joinCodeFromLink(*url)) return openURLs({*url});
   if (popupOpensInBrowser(url)) ports.desktop.openUrl(engineUrlText(*url));
 }
 

@@ -38,6 +38,10 @@ std::optional<std::string> navigationUri(WebKitNavigationAction* action) {
 // The engine hands over the network stack's own errors (GIO's, its resolver's and its TLS errors) for a host it
 // could not reach.
 LoadFailureCause loadFailureCause(const GError* error) {
+  // Only the main frame's loads are reported, so this is the main frame's navigation to a mailto: link or the like.
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI)) {
+    return LoadFailureCause::UnsupportedScheme;
+  }
   if (error->domain == WEBKIT_POLICY_ERROR ||
       g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
       g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD) ||

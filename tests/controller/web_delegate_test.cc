@@ -31,7 +31,30 @@ TEST_F(ControllerTest, NewWindowRequestsNeverMakeAWindow) {
   launch();
   controller->createWebView("http://127.0.0.1:8731/help");  // even the service's own pages
   controller->createWebView("file:///home/user/secret.txt");
-  EXPECT_EQ(platform.log, Log{"desktop.open http://127.0.0.1:8731/help"});
+  controller->createWebView("steam://run/1");
+  controller->createWebView("mailto:a@example.com");
+  EXPECT_EQ(platform.log, (Log{"desktop.open http://127.0.0.1:8731/help", "desktop.open mailto:a@example.com"}));
+}
+
+// A mail link followed in the main frame reaches the mail program; another program's scheme reaches nobody.
+TEST_F(ControllerTest, OnlyMailLinksOfOtherSchemesLeaveTheMainFrame) {
+  launch();
+  EXPECT_FALSE(controller->decidePolicyForNavigation("mailto:a@example.com", TargetFrame::Main));
+  EXPECT_FALSE(controller->decidePolicyForNavigation("vscode://file/etc/passwd", TargetFrame::Main));
+  EXPECT_FALSE(controller->decidePolicyForNavigation("file:///etc/passwd", TargetFrame::Main));
+  EXPECT_EQ(platform.log, Log{"desktop.open mailto:a@example.com"});
+}
+
+// A join link a page opens in a new window is loaded in the window, as the desktop would have handed it back; an
+// invalid one does nothing.
+TEST_F(ControllerTest, JoinLinksOfPagesOpenTheJoinPage) {
+  launch();
+  window().hide();
+  platform.log.clear();
+  controller->createWebView("tidewick://join/ABCDEFGHIJ");
+  controller->createWebView("tidewick://join/SHORT");
+  const Log expected = {"web.load http://127.0.0.1:8731/join/ABCDEFGHIJ", "window.present 0"};
+  EXPECT_EQ(platform.log, expected);
 }
 
 // The page on top decides: the controller asks the view for it at the moment of the request. Which kinds go to

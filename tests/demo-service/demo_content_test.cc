@@ -152,6 +152,7 @@ TEST(PagesTest, EveryPageIsOneWholeDocument) {
       {"other site", otherSitePage(), "Another site", "<h1>Another site</h1>"},
       {"storm frame", stormFramePage(), "Another site's frame", "'storm-opened:'"},
       {"notification frame", notifyFramePage(), "Another site's frame", "'frame-request:'"},
+      {"schemes frame", schemesFramePage(), "Another site's frame", "'schemes-frame-done'"},
       {"rendering", renderingPage(), "Rendering check", R"(<ul id="long-list">)"},
       {"conversation", conversationPage(), "Conversation", R"(<div id="messages">)"},
       {"busy", busyPage(), "Busy page", "setInterval("},

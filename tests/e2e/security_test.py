@@ -1,7 +1,10 @@
-"""Hostile pages from outside: a frame of another host that floods window.open and sends an attachment, and the
-service's own download, which must ask where to save."""
+"""Hostile pages from outside: a frame of another host that floods window.open and sends an attachment, one that
+tries to start other programs through their schemes, the service's own download, which must ask where to save, and
+the service's address configured in another notation than the engine writes."""
 
+import subprocess
 import time
+from pathlib import Path
 
 from harness import Session, check, run, wait_for
 
@@ -29,6 +32,88 @@ def frame_of_another_host_opens_and_saves_nothing():
         check(not session.requests("GET", "/popup"), "a pop-up of the frame was loaded")
         check(saved_copies(session) == [], f"the frame's attachment was written: {saved_copies(session)}")
         check(other_windows(session, main) == [], "a dialog or a second window appeared")
+
+
+HANDLED_SCHEME = "x-tidewick-e2e"
+# What the handler stand-in is the desktop's default for: its own scheme, other programs' schemes the pages try,
+# those of scripts and documents a page makes, and local files (a text file and a folder).
+HANDLED_TYPES = [f"x-scheme-handler/{scheme}" for scheme in (HANDLED_SCHEME, "steam", "ssh", "sftp", "apt", "vscode",
+                                                              "javascript", "data", "blob", "file")]
+HANDLED_TYPES += ["text/plain", "text/html", "inode/directory"]
+
+
+def register_handler_stand_in(session):
+    """A program that writes down every address the desktop starts it with, the default for HANDLED_TYPES."""
+    session.handler_file = session.root / "handler.txt"
+    script = session.root / "handler.sh"
+    script.write_text(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{session.handler_file}"\n')
+    script.chmod(0o755)
+    (Path(session.env["XDG_DATA_HOME"]) / "applications" / "e2e-handler.desktop").write_text(
+        "[Desktop Entry]\nType=Application\nName=Handler stand-in\n"
+        f"Exec={script} %u\nMimeType={';'.join(HANDLED_TYPES)};\nNoDisplay=true\n")
+    with open(Path(session.env["XDG_CONFIG_HOME"]) / "mimeapps.list", "a") as defaults:
+        defaults.write("".join(f"{kind}=e2e-handler.desktop\n" for kind in HANDLED_TYPES))
+
+
+def handler_started_with(session):
+    path = session.handler_file
+    return path.read_text().splitlines() if path.exists() else []
+
+
+def pages_start_no_other_program():
+    """A frame of another host, given the keys, asks for new windows and sends the top page to other programs'
+    schemes (one with a handler registered), javascript:, data:, blob: and file: URLs; then the service's page sends
+    itself to the same. Only the web link and the two mail links reach the desktop; the handler never starts, and
+    the page stays."""
+    with Session(home_query="e2e=schemes", prepare=register_handler_stand_in) as session:
+        # The desktop itself starts the stand-in for the scheme: what a page handed over would reach it.
+        control = f"{HANDLED_SCHEME}://control"
+        subprocess.run(["gio", "open", control], env=session.env, timeout=30, check=True, capture_output=True)
+        wait_for("the handler stand-in", lambda: handler_started_with(session) == [control])
+
+        window = session.main_window()
+        wait_for("the frame", lambda: "schemes-frame-ready" in session.notes(), timeout=60)
+        session.click_page(window)  # the frame covers the page: it takes the click, then the keys
+        for _ in range(30):
+            tries = len(session.notes("schemes-frame-"))
+            session.xdotool("key", "n")
+            wait_for("the frame to take the key", lambda: len(session.notes("schemes-frame-")) > tries)
+            if "schemes-frame-done" in session.notes():
+                break
+        check("schemes-frame-done" in session.notes(), f"the frame did not finish: {session.notes('schemes-')}")
+        check(not session.notes("schemes-frame-threw"), f"a try failed in the frame: {session.notes('schemes-')}")
+        web = f"https://localhost:{session.port}/outside?from=schemes"
+        wait_for("the frame's mail link to reach the desktop", lambda: "mailto:frame@example.com" in session.opened())
+        time.sleep(2)  # what a handler or a late window would need to show up
+        started = handler_started_with(session)
+        check(started == [control], f"the frame started the handler: {started}")
+        check(session.opened() == [web, "mailto:frame@example.com"],
+              f"the desktop was asked to open {session.opened()}")
+
+        wait_for("the page's own tries", lambda: "schemes-page-done" in session.notes(), timeout=60)
+        wait_for("the page's mail link to reach the desktop", lambda: "mailto:page@example.com" in session.opened())
+        time.sleep(2)
+        started = handler_started_with(session)
+        check(started == [control], f"the page started the handler: {started}")
+        check(session.opened() == [web, "mailto:frame@example.com", "mailto:page@example.com"],
+              f"the desktop was asked to open {session.opened()}")
+        check(len(session.page_loads()) == 1, f"the page was replaced: {session.page_loads()}")
+        check(other_windows(session, window) == [], "a dialog or a second window appeared")
+
+
+def address_in_another_notation_is_the_service():
+    """The address configured as http://2130706433:<port>/ (127.0.0.1 as one number): the engine reports the
+    service's pages as 127.0.0.1's, and they are the service's, shown in the window rather than sent to the
+    browser, and the task list is asked for with the session's cookie."""
+    def configure(session):
+        session._write_home(f"http://2130706433:{session.port}/?e2e=visibility")
+
+    with Session(prepare=configure) as session:
+        wait_for("the page in the window", lambda: "visibility:visible" in session.notes(), timeout=60)
+        wait_for("a refresh with the session", lambda: [
+            line for line in session.program_refreshes() if "Cookie" in line.split(" headers=", 1)[1].split(",")],
+            timeout=60)
+        check(session.opened() == [], f"the desktop was asked to open {session.opened()}")
 
 
 def service_download_asks_where_to_save():
@@ -74,5 +159,5 @@ def permissions_are_answered_no():
 
 
 if __name__ == "__main__":
-    run([frame_of_another_host_opens_and_saves_nothing, service_download_asks_where_to_save,
-         permissions_are_answered_no])
+    run([frame_of_another_host_opens_and_saves_nothing, pages_start_no_other_program,
+         address_in_another_notation_is_the_service, service_download_asks_where_to_save, permissions_are_answered_no])

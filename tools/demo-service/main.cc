@@ -221,6 +221,10 @@ void serveNotifyFrame(Service&, SoupServerMessage* msg, std::string_view) {
   respond(msg, SOUP_STATUS_OK, kHtml, notifyFramePage());
 }
 
+void serveSchemesFrame(Service&, SoupServerMessage* msg, std::string_view) {
+  respond(msg, SOUP_STATUS_OK, kHtml, schemesFramePage());
+}
+
 void serveRendering(Service&, SoupServerMessage* msg, std::string_view) {
   respond(msg, SOUP_STATUS_OK, kHtml, renderingPage());
 }
@@ -357,6 +361,7 @@ void addHandlers(Service& service) {
   handle(service, "/popup", {.get = serveOtherSite});
   handle(service, "/storm-frame", {.get = serveStormFrame});
   handle(service, "/notify-frame", {.get = serveNotifyFrame});
+  handle(service, "/schemes-frame", {.get = serveSchemesFrame});
   handle(service, "/attachment", {.get = serveAttachment});
   handle(service, "/rendering", {.get = serveRendering});
   handle(service, "/conversation", {.get = serveConversation});

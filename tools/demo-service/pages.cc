@@ -95,6 +95,8 @@ std::string pageToolsPage(unsigned port) {
   return page("Quay log", "page-tools.html", {{"@PORT@", portText}});
 }
 
+std::string schemesFramePage() { return page("Another site's frame", "schemes-frame.html"); }
+
 std::string joinPage(std::string_view code) {
   const std::string title = "Join " + escaped(code);
   return page(title, "join.html", {{"@TITLE@", title}, {"@CODE@", escaped(code)}});

@@ -23,6 +23,12 @@ std::string stormFramePage();
 /// any click, and reports "frame-permission:<state>", "frame-notification-shown" or "-error", "frame-request:<answer>".
 std::string notifyFramePage();
 
+/// The page of another host's frame (/schemes-frame) that makes one try per key pressed in it: a new window, a
+/// link with a new-window target or the top page sent to another program's scheme, javascript:, data:, blob: or
+/// file:, then a web link and a mail link; noted "schemes-frame-try:<n>:<way>:<url>", and "schemes-frame-done"
+/// (also posted to the page) at the key after the last.
+std::string schemesFramePage();
+
 /// A page of CSS transforms, a video element and a long list scrolled part way down: what a change of the web
 /// view's rendering settings must draw the same.
 std::string renderingPage();

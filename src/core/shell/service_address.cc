@@ -20,12 +20,14 @@ std::optional<std::string> configuredBaseUrl(std::string_view infoJson) {
 
 ServiceAddress resolveServiceAddress(const std::optional<std::string>& configuredText) {
   std::string home(kDefaultBaseUrl);
-  // As the engine reads it: every request built from HOME then goes where the page loads from.
+  // As the engine reads it: every request built from HOME then goes where the page loads from, and HOST is the host
+  // the engine reports for the service's pages.
   const std::optional<std::string> text = configuredText ? std::optional(engineUrlText(*configuredText)) : std::nullopt;
-  if (text && isAbsoluteUrl(*text)) {
-    const UrlParts parts = urlParts(*text);
-    const std::string scheme = asciiLowerCase(parts.scheme);
-    if (parts.host || !isWebScheme(scheme)) home = *text;
+  if (text && isWebScheme(asciiLowerCase(urlParts(*text).scheme))) {
+    // The requests are built from HOME by GUri, which must read it whole.
+    if (const std::optional<std::string> web = engineWebUrl(*text); web && isAbsoluteUrl(*web)) home = *web;
+  } else if (text && isAbsoluteUrl(*text)) {
+    home = *text;
   }
   std::optional<std::string> host = urlParts(home).host;
   return ServiceAddress{home, host ? *host : std::string(kDefaultHost)};

@@ -20,6 +20,7 @@ std::string causeExplanation(LoadFailureCause cause) {
       return _("The proxy server could not connect to the service. Check your proxy settings.");
     case LoadFailureCause::InsecureConnection: return _("A secure connection to the service could not be made.");
     case LoadFailureCause::Cancelled:
+    case LoadFailureCause::UnsupportedScheme:
     case LoadFailureCause::Other: break;
   }
   return _("The page could not be loaded.");

@@ -13,6 +13,7 @@ LoadFailureKind failureKind(LoadFailureCause cause) {
     case LoadFailureCause::Unreachable:
     case LoadFailureCause::ConnectionLost:
     case LoadFailureCause::ProxyFailed: return LoadFailureKind::Network;
+    case LoadFailureCause::UnsupportedScheme: return LoadFailureKind::UnsupportedScheme;
     case LoadFailureCause::InsecureConnection:
     case LoadFailureCause::Other: break;
   }
@@ -44,6 +45,10 @@ bool MainFrameLoads::failed(const LoadFailure& failure, const MainFrameJudge& ju
   loadFailed = true;
   provisionalUrl.reset();
   if (failure.kind() == LoadFailureKind::Cancelled) return false;
+  if (failure.kind() == LoadFailureKind::UnsupportedScheme) {
+    if (failure.failingUrl) judge(failure.failingUrl);
+    return false;
+  }
   if (failure.beforeResponse && failure.failingUrl && !judge(failure.failingUrl)) return false;
   errorPageComing = true;
   return true;

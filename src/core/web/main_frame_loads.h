@@ -14,6 +14,8 @@ enum class LoadFailureKind {
   Cancelled,
   /// The network could not be reached: no route, no name resolution, the connection refused, cut or timed out.
   Network,
+  /// The view cannot load the address's scheme at all (mailto:, another program's scheme): nothing went out.
+  UnsupportedScheme,
   /// Anything else: a bad certificate, an error status the view cannot show.
   Other,
 };
@@ -34,6 +36,8 @@ enum class LoadFailureCause {
   ProxyFailed,
   /// The secure connection could not be made (a certificate that is not valid, a failed handshake).
   InsecureConnection,
+  /// The view cannot load the address's scheme (mailto:, another program's scheme).
+  UnsupportedScheme,
   Other,
 };
 
@@ -77,9 +81,11 @@ class MainFrameLoads {
   bool finished();
 
   /// True when the view should show an error page (the program's failure page); false keeps the page that was there. A
-  /// cancelled load keeps it; a load that failed before any response is judged by its address, so another site's
-  /// address still goes to the browser and the page stays; every other failure shows the error page, so the user sees
-  /// why and can reload.
+  /// cancelled load keeps it; so does an address of a scheme the view cannot load, which is judged as a main-frame
+  /// navigation (the only moment the main frame's own navigation to it can be told from a frame's), so that a mail
+  /// link still goes to the mail program; a load that failed before any response is judged by its address, so
+  /// another site's address still goes to the browser and the page stays; every other failure shows the error page,
+  /// so the user sees why and can reload.
   bool failed(const LoadFailure& failure, const MainFrameJudge& judge);
 
  private:

@@ -18,24 +18,36 @@ bool isServicePage(std::optional<std::string_view> url, ServiceScope service) {
   return isWebScheme(parts.scheme) && parts.host && isServiceHost(*parts.host, service);
 }
 
+namespace {
+
+bool isMailScheme(std::string_view scheme) { return scheme == "mailto"; }
+
+// What the engine loads in place of its own, from nothing outside the page: the blank page, a frame's srcdoc.
+bool isEngineScheme(std::string_view scheme) { return scheme == "about"; }
+
+}  // namespace
+
 NavigationDecision decideNavigation(std::optional<std::string_view> url, TargetFrame frame, ServiceScope service) {
   constexpr NavigationDecision kAllow{true, false};
+  constexpr NavigationDecision kCancel{false, false};
   if (!url || url->empty()) return kAllow;
   const UrlParts parts = urlParts(*url);
-  // Only web links leave the view; other schemes are the engine's or the desktop's business.
-  if (!isWebScheme(parts.scheme)) return kAllow;
+  if (!isWebScheme(parts.scheme)) {
+    // A frame loads what its page puts there, and a new window is the pop-up rule's to refuse or hand out.
+    if (frame != TargetFrame::Main || isEngineScheme(parts.scheme)) return kAllow;
+    return isMailScheme(parts.scheme) ? NavigationDecision{false, true} : kCancel;
+  }
   if (parts.host && isServiceHost(*parts.host, service)) return kAllow;
   if (frame == TargetFrame::Sub) return kAllow;
-  if (!parts.host) return NavigationDecision{false, false};
+  if (!parts.host) return kCancel;
   return NavigationDecision{false, true};
 }
 
 bool popupOpensInBrowser(std::optional<std::string_view> url) {
   if (!url || url->empty()) return false;
   const UrlParts parts = urlParts(*url);
-  if (parts.scheme.empty()) return false;
   if (isWebScheme(parts.scheme)) return parts.host.has_value();
-  return g_ascii_strcasecmp(parts.scheme.c_str(), "file") != 0;
+  return isMailScheme(parts.scheme);
 }
 
 bool grantsMediaAccess(std::optional<std::string_view> originHost, ServiceScope service) {

@@ -20,9 +20,10 @@ TEST(UrlPartsTest, TakesSchemeAsWrittenAndHostWhenPresent) {
   };
   const Row rows[] = {
       {"https with port and path", "https://app.example.com:8443/a?q#f", "https", "app.example.com"},
-      {"capital scheme kept", "HTTPS://Example.COM/", "HTTPS", "Example.COM"},
+      {"capital scheme kept, web host lowered", "HTTPS://Example.COM/", "HTTPS", "example.com"},
       {"file URL has no host", "file:///etc/passwd", "file", std::nullopt},
       {"file URL with a host", "file://server/share", "file", "server"},
+      {"the host of another scheme as written", "ftp://Files.Example/x", "ftp", "Files.Example"},
       {"mailto has no host", "mailto:a@example.com", "mailto", std::nullopt},
       {"about:blank", "about:blank", "about", std::nullopt},
       {"data URL", "data:text/html,hi", "data", std::nullopt},
@@ -54,18 +55,100 @@ TEST(UrlPartsTest, ReadsHostsOfOddUrlsLikeTheEngineOrNotAtAll) {
       {"two at-signs: the last one ends the user info", "https://a@b@app.tidewick.app/", "app.tidewick.app"},
       {"escaped letters in the host decode", "https://%61pp.tidewick.app/", "app.tidewick.app"},
       {"escaped slash stays in the user info", "https://app.tidewick.app%2F@evil.example/", "evil.example"},
-      {"semicolon in the host", "https://app.tidewick.app;.evil.example/", std::nullopt},
-      {"semicolon in the host after user info", "https://u@app.tidewick.app;x/", std::nullopt},
+      {"semicolon in the host", "https://app.tidewick.app;.evil.example/", "app.tidewick.app;.evil.example"},
+      {"semicolon in the host after user info", "https://u@app.tidewick.app;x/", "app.tidewick.app;x"},
+      {"semicolon in the host of another scheme", "ftp://files.example;x/", std::nullopt},
       {"semicolon in the user info only", "https://u;x@a.example/", "a.example"},
       {"backslash before an at-sign", "https://evil.example\\@app.tidewick.app/", std::nullopt},
       {"backslash in the host", "https://app.tidewick.app\\evil/", std::nullopt},
       {"backslash in the path is not the host's", "https://a.example/x\\y", "a.example"},
       {"port out of range", "https://a.example:99999/", std::nullopt},
       {"unclosed IPv6 bracket", "https://[::1/", std::nullopt},
-      {"empty host", "http:///x", std::nullopt},
+      {"three slashes: the engine skips them all", "http:///x", "x"},
+      {"empty host", "http:///", std::nullopt},
+      {"user info before an empty host", "https://u@/", std::nullopt},
+      {"empty host before a port", "https://:443/", std::nullopt},
+      {"port with a letter", "https://a.example:44a/", std::nullopt},
   };
   for (const auto& [name, url, host] : rows) {
     EXPECT_EQ(urlParts(url).host, host) << name;
+  }
+}
+
+// The forms a configured address or a link may take, read as the engine reads them: each expected host is the
+// hostname WebKitGTK 2.50 reports for the same URL.
+TEST(UrlPartsTest, ReadsWebHostsAsTheEngineWritesThem) {
+  struct Row {
+    const char* name;
+    const char* url;
+    std::optional<std::string> host;
+  };
+  const Row rows[] = {
+      {"capitals", "https://App.Tidewick-Business.Example/", "app.tidewick-business.example"},
+      {"capitals in scheme and host", "HTTP://LocalHost:8765/", "localhost"},
+      {"IPv4 as one number", "http://2130706433:8765/", "127.0.0.1"},
+      {"IPv4 as two numbers", "http://127.1:8765/", "127.0.0.1"},
+      {"IPv4 in hexadecimal", "http://0x7f.0.0.1:8765/", "127.0.0.1"},
+      {"IPv4 in octal", "http://0177.0.0.1:8765/", "127.0.0.1"},
+      {"IPv4 with a trailing dot", "http://127.0.0.1.:8765/", "127.0.0.1"},
+      {"IPv6 written out", "http://[0:0:0:0:0:0:0:1]:8765/", "::1"},
+      {"IPv6 with an IPv4 tail", "http://[::ffff:127.0.0.1]/", "::ffff:7f00:1"},
+      {"an IDN host", "https://b\u00fccher.example/", "xn--bcher-kva.example"},
+      {"an IDN host escaped", "https://b%C3%BCcher.example/", "xn--bcher-kva.example"},
+      {"ideographic full stops", "https://app\u3002tidewick\u3002app/", "app.tidewick.app"},
+      {"a semicolon in a subdomain", "https://a;b.app.tidewick.app/", "a;b.app.tidewick.app"},
+      {"no slashes after the colon", "https:example.com/", "example.com"},
+      {"backslashes after the colon", "https:\\\\example.com/", "example.com"},
+      {"a backslash ends the host", "https:example.com\\@app.tidewick.app/", "example.com"},
+      {"an IPv4 number out of range", "http://4294967296/", std::nullopt},
+      {"an IPv4 name that is no address", "http://1.2.3.09/", std::nullopt},
+      {"an IPv6 address that does not parse", "http://[1::2::3]/", std::nullopt},
+      {"punycode that does not decode", "https://xn--a.example/", std::nullopt},
+      {"a forbidden character", "https://a|b.example/", std::nullopt},
+      {"an escaped slash", "https://evil.example%2F.tidewick.app/", std::nullopt},
+  };
+  for (const auto& [name, url, host] : rows) {
+    EXPECT_EQ(urlParts(url).host, host) << name;
+  }
+}
+
+// The start of a web URL written as the engine writes it, the rest as given; each expected URL is what WebKitGTK
+// 2.50 writes for the same text, up to the path.
+TEST(EngineWebUrlTest, WritesTheStartAsTheEngineDoes) {
+  struct Row {
+    const char* name;
+    std::string_view url;
+    std::optional<std::string> expected;
+  };
+  const Row rows[] = {
+      {"canonical already", "https://app.tidewick.app/", "https://app.tidewick.app/"},
+      {"capitals in scheme and host, path kept", "HTTPS://App.Example/A/B?C#D", "https://app.example/A/B?C#D"},
+      {"IPv4 as one number with a port", "http://2130706433:8765/", "http://127.0.0.1:8765/"},
+      {"IPv6 written out", "http://[0:0:0:0:0:0:0:1]:8765/a?b", "http://[::1]:8765/a?b"},
+      {"the scheme's own port dropped", "https://a.example:0443/", "https://a.example/"},
+      {"another scheme's port kept", "https://a.example:80/", "https://a.example:80/"},
+      {"leading zeros of a port dropped", "http://a.example:08765/", "http://a.example:8765/"},
+      {"an empty port", "http://a.example:/", "http://a.example/"},
+      {"no path", "http://127.1:8765", "http://127.0.0.1:8765/"},
+      {"a query without a path", "http://a.example?q", "http://a.example/?q"},
+      {"slashes made two", "https:/\\a.example/x", "https://a.example/x"},
+      {"backslashes in the path made slashes, not in the query", "https:a.example\\@app.tidewick.app\\x?y\\z#\\",
+       "https://a.example/@app.tidewick.app/x?y\\z#\\"},
+      {"what the engine drops, dropped", " https://a.exa\tmple/\n", "https://a.example/"},
+      {"user info kept", "https://me:pw@a.example/", "https://me:pw@a.example/"},
+      {"user info escaped as the engine escapes it", "https://a b@c@:@d.example/", "https://a%20b%40c%40@d.example/"},
+      {"the password after the first colon", "https://a:b:c@d@e.example/", "https://a:b%3Ac%40d@e.example/"},
+      {"non-ASCII user info escaped, escapes kept", "https://n\u00e4me:p%41ss@e.example/",
+       "https://n%C3%A4me:p%41ss@e.example/"},
+      {"empty user info dropped", "https://:@a.example/", "https://a.example/"},
+      {"another scheme", "ftp://a.example/", std::nullopt},
+      {"no host", "https:///", std::nullopt},
+      {"a host the engine refuses", "http://0x100.1/", std::nullopt},
+      {"a backslash in the authority", "https://evil.example\\@app.tidewick.app/", std::nullopt},
+      {"a NUL byte", "https://a.example/\0x"sv, std::nullopt},
+  };
+  for (const auto& [name, url, expected] : rows) {
+    EXPECT_EQ(engineWebUrl(url), expected) << name;
   }
 }
 

@@ -48,7 +48,9 @@ TEST(ResolveServiceAddressTest, FallsBackWhereTheEntryGivesNoAddress) {
        "https://tasks.example.org/app/",
        {"https://tasks.example.org/app/", "tasks.example.org"}},
       {"loopback with port", "http://127.0.0.1:8731/", {"http://127.0.0.1:8731/", "127.0.0.1"}},
-      {"host kept exactly as written", "https://Example.COM/", {"https://Example.COM/", "Example.COM"}},
+      {"scheme and host written as the engine writes them",
+       "HTTPS://Example.COM/",
+       {"https://example.com/", "example.com"}},
       {"URL without host keeps HOME",
        "file:///srv/tidewick/index.html",
        {"file:///srv/tidewick/index.html", defaultHost}},
@@ -59,10 +61,58 @@ TEST(ResolveServiceAddressTest, FallsBackWhereTheEntryGivesNoAddress) {
       {"bare host name is no URL", "app.example.org", {defaultHome, defaultHost}},
       {"relative path is no URL", "/app/", {defaultHome, defaultHost}},
       // A web address whose host cannot be read would be sent the default host's cookies: none of it is used.
-      {"https URL with its host cut short", "https://tasks.example.org;x/", {defaultHome, defaultHost}},
-      {"http URL with an empty host", "http:///app/", {defaultHome, defaultHost}},
-      {"capital scheme with its host cut short", "HTTPS://tasks.example.org;x/", {defaultHome, defaultHost}},
+      {"http URL with an empty host", "http:///", {defaultHome, defaultHost}},
+      {"https URL with only a port", "https://:8443/", {defaultHome, defaultHost}},
+      {"backslash before another host", "https://tasks.example.org\\@evil.example/", {defaultHome, defaultHost}},
       {"lone percent is no URL for the requests", "https://tasks.example.org/100%", {defaultHome, defaultHost}},
+  };
+  for (const auto& [name, configured, expected] : rows) {
+    const ServiceAddress got = resolveServiceAddress(configured);
+    EXPECT_EQ(got.home, expected.home) << name;
+    EXPECT_EQ(got.host, expected.host) << name;
+  }
+}
+
+// The address is read as the engine reads it, so that HOST is the host the engine reports for the service's pages;
+// each expected HOME starts as WebKitGTK 2.50 writes the same URL.
+TEST(ResolveServiceAddressTest, ReadsTheAddressAsTheEngineDoes) {
+  struct Row {
+    const char* name;
+    std::string configured;
+    ServiceAddress expected;
+  };
+  const std::string defaultHome(kDefaultBaseUrl);
+  const std::string defaultHost(kDefaultHost);
+  const Row rows[] = {
+      {"capitals in the host",
+       "https://App.Tidewick-Business.Example/",
+       {"https://app.tidewick-business.example/", "app.tidewick-business.example"}},
+      {"IPv4 as one number", "http://2130706433:8765/", {"http://127.0.0.1:8765/", "127.0.0.1"}},
+      {"IPv4 as two numbers", "http://127.1:8765/", {"http://127.0.0.1:8765/", "127.0.0.1"}},
+      {"IPv4 in hexadecimal", "http://0x7f.0.0.1:8765/", {"http://127.0.0.1:8765/", "127.0.0.1"}},
+      {"IPv4 in octal", "http://0177.0.0.1:8765/", {"http://127.0.0.1:8765/", "127.0.0.1"}},
+      {"IPv6 written out", "http://[0:0:0:0:0:0:0:1]:8765/", {"http://[::1]:8765/", "::1"}},
+      {"an IDN host, path kept",
+       "https://b\u00fccher.example/App/",
+       {"https://xn--bcher-kva.example/App/", "xn--bcher-kva.example"}},
+      {"a semicolon stays in the host",
+       "https://tasks.example.org;x/",
+       {"https://tasks.example.org;x/", "tasks.example.org;x"}},
+      {"a semicolon with a capital scheme",
+       "HTTPS://tasks.example.org;x/",
+       {"https://tasks.example.org;x/", "tasks.example.org;x"}},
+      {"three slashes: the engine skips them", "http:///app/", {"http://app/", "app"}},
+      {"no slashes", "https:tasks.example.org/app/", {"https://tasks.example.org/app/", "tasks.example.org"}},
+      {"the scheme's own port dropped",
+       "https://tasks.example.org:443/",
+       {"https://tasks.example.org/", "tasks.example.org"}},
+      {"no path", "http://127.1:8765", {"http://127.0.0.1:8765/", "127.0.0.1"}},
+      // Hosts the engine refuses.
+      {"IPv4 number out of range", "http://4294967296:8765/", {defaultHome, defaultHost}},
+      {"IPv4 name that is no address", "http://127.0.0.09:8765/", {defaultHome, defaultHost}},
+      {"IPv6 address that does not parse", "http://[1::2::3]:8765/", {defaultHome, defaultHost}},
+      {"punycode that does not decode", "https://xn--a.example/", {defaultHome, defaultHost}},
+      {"a forbidden character", "https://tasks|example.org/", {defaultHome, defaultHost}},
   };
   for (const auto& [name, configured, expected] : rows) {
     const ServiceAddress got = resolveServiceAddress(configured);
