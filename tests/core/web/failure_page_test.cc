@@ -168,6 +168,7 @@ TEST(LoadFailureTest, NetworkCausesAreTheOnesAReloadMayCure) {
       {LoadFailureCause::ConnectionLost, LoadFailureKind::Network},
       {LoadFailureCause::ProxyFailed, LoadFailureKind::Network},
       {LoadFailureCause::InsecureConnection, LoadFailureKind::Other},
+      {LoadFailureCause::UnsupportedScheme, LoadFailureKind::UnsupportedScheme},
       {LoadFailureCause::Other, LoadFailureKind::Other},
   };
   for (const auto& [cause, expected] : rows) {
