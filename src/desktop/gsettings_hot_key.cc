@@ -1,10 +1,9 @@
 #include "desktop/gsettings_hot_key.h"
 
-#include <glib/gstdio.h>
-
 #include <utility>
 #include <vector>
 
+#include "desktop/window_state_file.h"
 #include "shell/hot_key_setting.h"
 
 namespace tidewick::desktop {
@@ -46,11 +45,6 @@ bool hasStringKey(GSettingsSchema* schema) {
   return g_variant_type_equal(g_settings_schema_key_get_value_type(key.get()), G_VARIANT_TYPE_STRING);
 }
 
-std::string stateFilePath() {
-  GCharPtr path{g_build_filename(g_get_user_state_dir(), "tidewick", "window.ini", nullptr)};
-  return path.get();
-}
-
 class Watch : public Registration {
  public:
   explicit Watch(std::function<void()>& watcher) : watcher(watcher) {}
@@ -62,7 +56,8 @@ class Watch : public Registration {
 
 }  // namespace
 
-GSettingsHotKey::GSettingsHotKey(const std::string& executable) : inMemory(kDefaultHotKey), stateFile(stateFilePath()) {
+GSettingsHotKey::GSettingsHotKey(const std::string& executable)
+    : inMemory(kDefaultHotKey), stateFile(windowStateFilePath()) {
   const SchemaPtr schema = findSchema(executable);
   if (!schema || !hasStringKey(schema.get())) return;
   settings.reset(g_settings_new_full(schema.get(), nullptr, nullptr));
@@ -136,19 +131,11 @@ std::optional<std::string> GSettingsHotKey::boundHotKey() {
 }
 
 void GSettingsHotKey::keepInState(const char* group, const std::vector<std::pair<const char*, std::string>>& values) {
-  const KeyFilePtr keyFile{g_key_file_new()};
   // The window's frame is in the same file: what is there stays.
-  g_key_file_load_from_file(keyFile.get(), stateFile.c_str(), G_KEY_FILE_KEEP_COMMENTS, nullptr);
-  g_key_file_remove_group(keyFile.get(), group, nullptr);
-  for (const auto& [name, value] : values) g_key_file_set_string(keyFile.get(), group, name, value.c_str());
-  gsize length = 0;
-  const GCharPtr text{g_key_file_to_data(keyFile.get(), &length, nullptr)};
-  GCharPtr directory{g_path_get_dirname(stateFile.c_str())};
-  g_mkdir_with_parents(directory.get(), 0700);
-  // Renamed into place whole, as the frame is: a kill leaves the old file or the new one.
-  g_file_set_contents_full(stateFile.c_str(), text.get(), static_cast<gssize>(length),
-                           GFileSetContentsFlags(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE), 0666,
-                           nullptr);
+  updateKeyFile(stateFile, [&](GKeyFile* keyFile) {
+    g_key_file_remove_group(keyFile, group, nullptr);
+    for (const auto& [name, value] : values) g_key_file_set_string(keyFile, group, name, value.c_str());
+  });
 }
 
 }  // namespace tidewick::desktop

@@ -201,6 +201,9 @@ class KillRounds:
         keys = GLib.KeyFile()
         try:
             keys.load_from_file(str(self.frame), GLib.KeyFileFlags.NONE)
+            # The file keeps the hot key's state too, which may be written before the first frame is.
+            if not keys.has_group("TidewickMain"):
+                return
             width, height = keys.get_integer("TidewickMain", "width"), keys.get_integer("TidewickMain", "height")
         except GLib.Error as error:
             raise Failure(f"the state file is not whole: {error.message}: {self.frame.read_bytes()!r}") from None
