@@ -19,6 +19,7 @@ import time
 
 from tests.e2e.harness import Failure, Session
 from tests.e2e.harness.kill_rounds import KillRounds, task_document
+from tests.e2e.harness.session import hide_installed_launcher
 from tests.e2e.harness.sni_watcher import Watcher
 
 
@@ -37,7 +38,8 @@ def main():
     print(f"seed {seed}", flush=True)
 
     started = time.monotonic()
-    with Watcher() as watcher, Session(home_query="e2e=signin", tasks=task_document(), snapshot="shot.png") as session:
+    with Watcher() as watcher, Session(home_query="e2e=signin", tasks=task_document(), snapshot="shot.png",
+                                           prepare=hide_installed_launcher) as session:
         rounds = KillRounds(session, watcher, seed, say=lambda line: print(line, flush=True))
         try:
             for moment in rounds.moments(args.rounds):

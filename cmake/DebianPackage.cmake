@@ -37,10 +37,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tidewick.app/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# TLS for the web view and the task requests comes from GIO's module, which no library links against.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS glib-networking)
+# Loaded modules, which no library links against: TLS for the web view and the task requests comes from GIO's
+# module, and the menus' check marks and the theme's other symbolic icons are SVG, drawn by gdk-pixbuf's SVG loader
+# (GTK only recommends it).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "glib-networking, librsvg2-common")
 # Spell checking as the user types needs a dictionary: English's where the user's languages have none; those of
-# the languages Tidewick speaks, or any other, where the user wants them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hunspell-en-us)
+# the languages Tidewick speaks, or any other, where the user wants them. The texts and the service's pages use
+# emoji, which a fresh Debian draws as boxes without a colour emoji font.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-en-us, fonts-noto-color-emoji")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "hunspell-de-de, hunspell-fr, hunspell-dictionary")
 include(CPack)

@@ -7,13 +7,33 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+build=$PWD/build
+mkdir -p "$build"
+# Another run command may be building the same tree: one build at a time.
+exec {build_lock}>"$build/.run-build.lock"
+flock "$build_lock"
 # A configured tree reconfigures itself when the build files change; configuring again only costs time.
 [ -f build/CMakeCache.txt ] || cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
+flock -u "$build_lock"
+exec {build_lock}>&-
 
-build=$PWD/build
-run=$build/run
-rm -rf "$run"
+# Each run has a folder of its own under build/run/, so that two runs at once never share one. A run holds the
+# lock on its folder while it lasts (and so do the processes it starts); the folders of runs that have ended go.
+runs=$build/run
+mkdir -p "$runs"
+for earlier in "$runs"/*; do
+  [ -e "$earlier" ] || continue
+  if [[ $(basename "$earlier") =~ ^run-[0-9]{8}-[0-9]{6}-.{4}$ ]]; then
+    # One just made has no lock yet: it stays too.
+    [ -f "$earlier/.lock" ] && { flock -n "$earlier/.lock" rm -rf "$earlier" || true; }
+  else
+    rm -rf "$earlier" # what the run command left when all runs shared build/run
+  fi
+done
+run=$(mktemp -d "$runs/run-$(date +%Y%m%d-%H%M%S)-XXXX")
+exec {run_lock}>"$run/.lock"
+flock "$run_lock"
 mkdir -p "$run/bin" "$run/share/tidewick"
 # The program reads its service address from share/tidewick/info.json beside its own bin/ folder.
 cp "$build/bin/tidewick" "$run/bin/tidewick"

@@ -18,6 +18,8 @@ from harness.tray import choose, entry_labelled, signed_in, tray_item
 # Openbox as it ships: its own configuration binds Alt+Space to the window menu, as most desktops do.
 OPENBOX_AS_SHIPPED = "/etc/xdg/openbox/rc.xml"
 CHOOSER_TITLE = "Keyboard Shortcut"
+# The line a start without WebKit's sandbox prints (the machine's reason follows).
+SANDBOX_LINE = "tidewick: web content runs without its sandbox: "
 
 
 def notices(server):
@@ -105,9 +107,11 @@ def notice_state(session):
 
 
 def stderr_notices(session, log):
+    """The hot key's notices on standard error: the program's own lines, but for the one about the sandbox, which
+    a machine where bubblewrap cannot start prints whatever the key does."""
     path = session.root / log
     lines = path.read_text(errors="replace").splitlines() if path.exists() else []
-    return [line for line in lines if line.startswith("tidewick: ")]
+    return [line for line in lines if line.startswith("tidewick: ") and not line.startswith(SANDBOX_LINE)]
 
 
 # Scenarios

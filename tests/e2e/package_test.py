@@ -11,7 +11,7 @@ import time
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
-from harness import BUILD, SOURCE, Failure, Session, check, run, wait_for
+from harness import BUILD, SOURCE, Failure, Session, Skip, check, run, wait_for
 from harness.confinement import check_confined
 from harness.png import png_facts
 
@@ -54,9 +54,15 @@ def bare_environment(**extra):
     return {"PATH": "/usr/bin:/bin", "HOME": str(home), "LANG": "C.UTF-8", **extra}
 
 
+def installed_version():
+    """The version of the package installed on this machine, or None."""
+    result = command("dpkg-query", "-W", "-f=${Status} ${Version}", PACKAGE, ok=False)
+    status, _, version = result.stdout.rpartition(" ")
+    return version if result.returncode == 0 and status.endswith(" installed") else None
+
+
 def installed():
-    result = command("dpkg-query", "-W", "-f=${Status}", PACKAGE, ok=False)
-    return result.returncode == 0 and result.stdout.endswith(" installed")
+    return installed_version() is not None
 
 
 def remove_package():
@@ -118,12 +124,14 @@ def package_is_valid_and_lint_free():
                                                             "Depends", "Recommends", "Suggests").stdout.splitlines())
     check(fields["Version"] == version, f"package version {fields['Version']}, project {version}")
     depends = [d.strip().split(" ")[0] for d in fields["Depends"].split(",")]
-    # glib-networking by name (no library links it); the libraries by the binary's own needs.
-    for needed in ("glib-networking", "libwebkit2gtk-4.1-0", "libgtk-3-0", "libsoup-3.0-0",
+    # The loaded modules by name (no library links them: TLS, and the SVG loader the menus' check marks need); the
+    # libraries by the binary's own needs.
+    for needed in ("glib-networking", "librsvg2-common", "libwebkit2gtk-4.1-0", "libgtk-3-0", "libsoup-3.0-0",
                    "libayatana-appindicator3-1", "libkeybinder-3.0-0"):
         check(needed in depends, f"{needed} is not in Depends: {fields['Depends']}")
-    # Spell checking needs a dictionary: English's is recommended, others suggested.
-    check(fields.get("Recommends") == "hunspell-en-us", f"Recommends: {fields.get('Recommends')}")
+    # Spell checking needs a dictionary: English's is recommended, others suggested; emoji need a font.
+    recommends = [r.strip() for r in fields.get("Recommends", "").split(",")]
+    check(recommends == ["hunspell-en-us", "fonts-noto-color-emoji"], f"Recommends: {fields.get('Recommends')}")
     check("hunspell-dictionary" in fields.get("Suggests", ""), f"Suggests: {fields.get('Suggests')}")
 
     listing = command("dpkg-deb", "--contents", str(deb)).stdout.splitlines()
@@ -181,9 +189,12 @@ def package_is_valid_and_lint_free():
 
 
 def installed_package_serves_the_desktop_and_leaves_nothing():
+    # The machine's own package is the user's, whoever installed it: installing over it and removing it would take
+    # it away from them.
+    if version := installed_version():
+        raise Skip(f"{PACKAGE} {version} is installed on this machine and is left alone; without it installed "
+                   "(apt-get remove tidewick) this scenario installs the package, checks it and removes it again")
     deb = built_package()
-    if installed():  # an earlier run that stopped half-way
-        remove_package()
     # apt takes a local package by a path with a slash in it.
     result = subprocess.run(APT + ["install", f"./{deb.name}"], cwd=deb.parent, capture_output=True, text=True,
                             stdin=subprocess.DEVNULL, timeout=900)

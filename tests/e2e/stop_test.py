@@ -14,6 +14,7 @@ from gi.repository import GLib
 
 from harness import Failure, Session, check, run, wait_for
 from harness.kill_rounds import MOMENTS, KillRounds, descendants, process_state, task_document
+from harness.session import hide_installed_launcher
 from harness.sni_watcher import Watcher
 from harness.tray import choose, signed_in
 
@@ -99,7 +100,8 @@ def killed_at_random_moments(watcher):
     """One round of each moment, in a random order."""
     seed = random.randrange(1 << 32)
     print(f"  kill rounds' seed {seed}", flush=True)
-    with Session(home_query="e2e=signin", tasks=task_document(), snapshot="shot.png") as session:
+    with Session(home_query="e2e=signin", tasks=task_document(), snapshot="shot.png",
+                 prepare=hide_installed_launcher) as session:
         rounds = KillRounds(session, watcher, seed, say=lambda line: print("  " + line, flush=True))
         for moment in rounds.moments(len(MOMENTS)):
             rounds.run(moment)

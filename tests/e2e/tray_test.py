@@ -12,6 +12,7 @@ from gi.repository import Gio, GLib
 
 from harness import BUILD, Session, check, run, settle, wait_for
 from harness.png import png_colour_count, png_facts
+from harness.session import hide_installed_launcher
 from harness.sni_watcher import Watcher
 from harness.tray import (DUE_TASKS, TASK_ACTIONS, TRICKY_TITLE, chat_request, choose, choose_task_action, menu_title,
                           entry_labelled, go_then_mark_done, signed_in, task_entry, tray_item)
@@ -173,14 +174,8 @@ def alt_space_hides_and_shows(watcher):
 
 
 def open_at_login_writes_and_removes_the_entry(watcher):
-    def prepare(session):
-        # Not installed: a copy installed on this machine (another test may install one meanwhile) is hidden from
-        # this session, so the entry must name the running program.
-        applications = Path(session.env["XDG_DATA_HOME"]) / "applications"
-        applications.mkdir(parents=True, exist_ok=True)
-        (applications / AUTOSTART_NAME).write_text("[Desktop Entry]\nType=Application\nName=Tidewick\nHidden=true\n")
-
-    with Session(prepare=prepare) as session:
+    # Not installed: the entry must name the running program.
+    with Session(prepare=hide_installed_launcher) as session:
         item = tray_item(watcher, session)
         entry_file = Path(session.env["XDG_CONFIG_HOME"]) / "autostart" / AUTOSTART_NAME
         login_state = lambda **how: entry_labelled(item.layout(**how), "Open at login").props.get("toggle-state")

@@ -15,7 +15,7 @@ python3-pyatspi.
 """
 
 from .checks import Failure, check, settle, wait_for
-from .scenarios import run
+from .scenarios import Skip, run
 from .session import BUILD, SOURCE, TODAY, Session
 
-__all__ = ["BUILD", "SOURCE", "TODAY", "Failure", "Session", "check", "run", "settle", "wait_for"]
+__all__ = ["BUILD", "SOURCE", "TODAY", "Failure", "Session", "Skip", "check", "run", "settle", "wait_for"]

@@ -8,6 +8,10 @@ import time
 SKIPPED = 77  # what CTest is told to count as skipped (SKIP_RETURN_CODE)
 
 
+class Skip(Exception):
+    """Raised by a scenario that cannot run on this machine, with the reason: it is neither passed nor failed."""
+
+
 def run(scenarios, *services, skip=None):
     """Runs the scenario functions named on the command line, in that order (all of them, in the order given here,
     when none is named; --list prints their names), prints one line each and a closing count, and exits non-zero
@@ -33,7 +37,7 @@ def run(scenarios, *services, skip=None):
         print(f"SKIP: {reason}")
         sys.exit(SKIPPED)
 
-    passed = failed = 0
+    passed = failed = skipped = 0
     with contextlib.ExitStack() as stack:
         entered = [stack.enter_context(service) for service in services]
         for scenario in [by_name[name] for name in args.names] or scenarios:
@@ -42,8 +46,11 @@ def run(scenarios, *services, skip=None):
                 scenario(*entered)
                 passed += 1
                 print(f"PASS {scenario.__name__} ({time.monotonic() - started:.1f}s)", flush=True)
+            except Skip as reason:
+                skipped += 1
+                print(f"SKIP {scenario.__name__}: {reason}", flush=True)
             except Exception as error:  # a scenario's failure must not stop the others
                 failed += 1
                 print(f"FAIL {scenario.__name__}: {error}", flush=True)
-    print(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+    print(f"{passed} passed, {failed} failed" + (f", {skipped} skipped" if skipped else ""))
+    sys.exit(1 if failed else SKIPPED if skipped and not passed else 0)

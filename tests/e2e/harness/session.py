@@ -72,6 +72,16 @@ def _environ(path):
     return dict(entry.decode(errors="replace").split("=", 1) for entry in entries if b"=" in entry)
 
 
+def hide_installed_launcher(session):
+    """For a Session's `prepare`: a hidden launcher of the session's own, under its XDG_DATA_HOME, shadows the one
+    of a Tidewick installed on this machine (the user's package, or another test's install meanwhile), which the
+    program would otherwise name in its autostart entry in place of the program under test."""
+    applications = Path(session.env["XDG_DATA_HOME"]) / "applications"
+    applications.mkdir(parents=True, exist_ok=True)
+    (applications / "app.tidewick.Tidewick.desktop").write_text(
+        "[Desktop Entry]\nType=Application\nName=Tidewick\nHidden=true\n")
+
+
 class Session:
     """One desktop session with the demo service and the program. Use as a context manager."""
 
