@@ -10,32 +10,14 @@
 #include "desktop/dbus_launcher_entry.h"
 #include "desktop/file_manager.h"
 #include "handles/glib_handle.h"
+#include "private_bus.h"
 
 namespace tidewick {
 namespace {
 
-using TestDBusPtr = ObjectPtr<GTestDBus>;
-
-class SessionBusTest : public ::testing::Test {
+// The program's side of the bus under test; the desktop's (docks, the file manager) its peer.
+class SessionBusTest : public PrivateBusTest {
  protected:
-  void SetUp() override {
-    bus.reset(g_test_dbus_new(G_TEST_DBUS_NONE));
-    g_test_dbus_up(bus.get());
-    program.reset(connect());
-    desktop.reset(connect());
-    ASSERT_TRUE(program && desktop);
-  }
-  void TearDown() override {
-    program.reset();
-    desktop.reset();
-    g_test_dbus_down(bus.get());
-  }
-  GDBusConnection* connect() {
-    return g_dbus_connection_new_for_address_sync(g_test_dbus_get_bus_address(bus.get()),
-                                                  GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                                       G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                                                  nullptr, nullptr, nullptr);
-  }
   // Runs the main loop until `done` holds, or `seconds` have passed.
   template <typename Done>
   void spinUntil(Done done, double seconds = 5) {
@@ -43,9 +25,8 @@ class SessionBusTest : public ::testing::Test {
     while (!done() && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, FALSE);
   }
 
-  TestDBusPtr bus;
-  ObjectPtr<GDBusConnection> program;
-  ObjectPtr<GDBusConnection> desktop;
+  ObjectPtr<GDBusConnection>& program = subject;
+  ObjectPtr<GDBusConnection>& desktop = peer;
 };
 
 // The property names of an (app URI, properties) pair, in order.

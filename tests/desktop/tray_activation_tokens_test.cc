@@ -8,6 +8,7 @@
 #include <string>
 
 #include "handles/glib_handle.h"
+#include "private_bus.h"
 #include "startup/startup_id.h"
 
 namespace tidewick {
@@ -16,28 +17,9 @@ namespace {
 constexpr char kItemPath[] = "/org/ayatana/NotificationItem/app_tidewick_Tidewick";
 constexpr char kItemInterface[] = "org.kde.StatusNotifierItem";
 
-class TrayActivationTokensTest : public ::testing::Test {
+// The tray item's connection is the side under test; the host (the panel) its peer.
+class TrayActivationTokensTest : public PrivateBusTest {
  protected:
-  void SetUp() override {
-    bus.reset(g_test_dbus_new(G_TEST_DBUS_NONE));
-    g_test_dbus_up(bus.get());
-    item.reset(connect());
-    host.reset(connect());
-    ASSERT_TRUE(item && host);
-  }
-  void TearDown() override {
-    item.reset();
-    host.reset();
-    g_test_dbus_down(bus.get());
-  }
-
-  GDBusConnection* connect() {
-    return g_dbus_connection_new_for_address_sync(g_test_dbus_get_bus_address(bus.get()),
-                                                  GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                                       G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                                                  nullptr, nullptr, nullptr);
-  }
-
   // The host's call on the item; the error's D-Bus name, nothing when it was answered.
   std::optional<std::string> call(const char* interface, const char* method, GVariant* arguments) {
     GError* error = nullptr;
@@ -54,9 +36,8 @@ class TrayActivationTokensTest : public ::testing::Test {
     return call(kItemInterface, "ProvideXdgActivationToken", g_variant_new("(s)", token.c_str()));
   }
 
-  Handle<GTestDBus, g_object_unref> bus;
-  ObjectPtr<GDBusConnection> item;
-  ObjectPtr<GDBusConnection> host;
+  ObjectPtr<GDBusConnection>& item = subject;
+  ObjectPtr<GDBusConnection>& host = peer;
 };
 
 TEST_F(TrayActivationTokensTest, AnswersTheHostAndGivesTheLastTokenOutOnce) {

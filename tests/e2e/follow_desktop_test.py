@@ -10,7 +10,7 @@ import time
 from harness import Session, check, run, settle, wait_for
 from harness.mock_bus import (NM_CONNECTED_GLOBAL, NM_DISCONNECTED, NOTIFICATIONS, SleepAndNetwork,
                               notification_server)
-from harness.png import read_png
+from harness.png import png_brightness
 from harness.settings_portal import SettingsPortal
 
 LIGHT = "scheme:light rgb(10, 20, 30)"
@@ -37,15 +37,7 @@ def menu_bar_brightness(session, name):
     path = session.root / name
     subprocess.run([sys.executable, "-c", CAPTURE, str(path), session.main_window()], env=session.env, check=True,
                    timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    image = read_png(path)
-    pixels, stride, channels = image.get_pixels(), image.get_rowstride(), image.get_n_channels()
-    total = count = 0
-    for row in range(4, 18):
-        for column in range(300, 600):  # right of the menu titles: the bar's background
-            offset = row * stride + column * channels
-            total += sum(pixels[offset:offset + 3]) / 3
-            count += 1
-    return total / count
+    return png_brightness(path, (300, 4, 600, 18))  # right of the menu titles: the bar's background
 
 
 def demo_process(session):

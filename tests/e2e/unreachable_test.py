@@ -12,7 +12,7 @@ import time
 from harness import Session, check, run, settle, wait_for
 from harness.accessibility import AccessibilityBus, afresh, application, with_accessibility
 from harness.mock_bus import NETWORK_MANAGER, NM_CONNECTED_GLOBAL, NM_DISCONNECTED, Mock, SystemBus
-from harness.png import read_png
+from harness.png import png_brightness
 from harness.settings_portal import SettingsPortal
 
 REFUSED = "The service refused the connection. It may be down or restarting; try again in a moment."
@@ -120,15 +120,7 @@ def page_brightness(session, name):
     path = session.root / name
     subprocess.run([sys.executable, "-c", CAPTURE, str(path), session.main_window()], env=session.env, check=True,
                    timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    image = read_png(path)
-    pixels, stride, channels = image.get_pixels(), image.get_rowstride(), image.get_n_channels()
-    total = count = 0
-    for row in range(60, 120):
-        for column in range(40, 400):
-            offset = row * stride + column * channels
-            total += sum(pixels[offset:offset + 3]) / 3
-            count += 1
-    return total / count
+    return png_brightness(path, (40, 60, 400, 120))
 
 
 def the_service_replaces_it(session, pid):

@@ -1,5 +1,6 @@
 """What the real-desktop scenarios share: the session bus, starting and quitting the installed tidewick, whether
-its window shows, the desktop's settings windows, the notifications sent, and KDE's kglobalaccel.
+its window shows, the tray item's title, the desktop's settings windows, the notifications sent, KDE's kglobalaccel
+and GNOME Shell's own JavaScript.
 
 Scenarios run inside a real-desktop session (scripts/realdesk.sh), as its user, from /src/checkout; each prints
 what it saw and exits 0 when every check held."""
@@ -61,6 +62,21 @@ def owner_pid(name):
                     "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), "(u)")[0]
     except GLib.Error:
         return None
+
+
+def tray_title():
+    """The title of Tidewick's tray item, as the panel's StatusNotifierWatcher lists it; None without one."""
+    watcher = "org.kde.StatusNotifierWatcher"
+    me = owner_pid(APP_ID)
+    items = call(watcher, "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "Get",
+                 GLib.Variant("(ss)", (watcher, "RegisteredStatusNotifierItems")), "(v)")[0]
+    for item in items:
+        sender, _, path = item.partition("/")
+        sender = sender.rstrip("@")
+        if me and owner_pid(sender) == me:
+            return call(sender, "/" + path, "org.freedesktop.DBus.Properties", "Get",
+                        GLib.Variant("(ss)", ("org.kde.StatusNotifierItem", "Title")), "(v)")[0]
+    return None
 
 
 def gsettings(*args):
@@ -174,6 +190,15 @@ def invoke_shortcut(component, shortcut):
     except GLib.Error as error:
         print(f"invokeShortcut {component}/{shortcut}: {error.message}", flush=True)
         return False
+
+
+def shell(js):
+    """What GNOME Shell makes of the JavaScript `js` (gnome-shell-eval): its JSON read, else its text."""
+    out = subprocess.run(["gnome-shell-eval", js], capture_output=True, text=True)
+    try:
+        return json.loads(out.stdout)
+    except ValueError:
+        return out.stdout.strip()
 
 
 def screenshot(name):

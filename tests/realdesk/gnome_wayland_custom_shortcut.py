@@ -19,10 +19,10 @@ import subprocess
 import sys
 import time
 
-from gi.repository import Gio, GLib
+from gi.repository import GLib
 
-BUS = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-OUT = os.environ.get("TIDEWICK_DESKTOP_OUT", "/tmp")
+from _common import APP_ID, APP_PATH, OUT, call, gsettings, owner_pid, shell, tray_title, wait_for
+
 MEDIA = "org.gnome.settings-daemon.plugins.media-keys"
 ENTRY = MEDIA + ".custom-keybinding"
 BASE = "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/"
@@ -37,60 +37,12 @@ def check(what, ok, detail=""):
         failures.append(what)
 
 
-def gsettings(*args):
-    return subprocess.run(["gsettings", *args], capture_output=True, text=True, check=True).stdout.strip()
-
-
 def entry(path, key):
     return gsettings("get", f"{ENTRY}:{path}", key)
 
 
 def custom_list():
     return gsettings("get", MEDIA, "custom-keybindings")
-
-
-def call(name, path, iface, method, args, reply):
-    return BUS.call_sync(name, path, iface, method, args, GLib.VariantType(reply) if reply else None,
-                         Gio.DBusCallFlags.NONE, 5000, None)
-
-
-def pid_of(name):
-    try:
-        return call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                    "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), "(u)").unpack()[0]
-    except GLib.Error:
-        return None
-
-
-def shell(js):
-    out = subprocess.run(["gnome-shell-eval", js], capture_output=True, text=True)
-    try:
-        return json.loads(out.stdout)
-    except ValueError:
-        return out.stdout.strip()
-
-
-def tray_title():
-    watcher = "org.kde.StatusNotifierWatcher"
-    me = pid_of("app.tidewick.Tidewick")
-    items = call(watcher, "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "Get",
-                 GLib.Variant("(ss)", (watcher, "RegisteredStatusNotifierItems")), "(v)").unpack()[0]
-    for item in items:
-        sender, _, path = item.partition("/")
-        sender = sender.rstrip("@")
-        if me and pid_of(sender) == me:
-            return call(sender, "/" + path, "org.freedesktop.DBus.Properties", "Get",
-                        GLib.Variant("(ss)", ("org.kde.StatusNotifierItem", "Title")), "(v)").unpack()[0]
-    return None
-
-
-def wait_for(probe, seconds=20):
-    deadline = time.time() + seconds
-    value = probe()
-    while not value and time.time() < deadline:
-        time.sleep(0.25)
-        value = probe()
-    return value
 
 
 def window_shown():
@@ -115,9 +67,8 @@ def atspi_tree():
 
 
 def open_chooser():
-    call("app.tidewick.Tidewick", "/app/tidewick/Tidewick", "org.gtk.Actions", "Activate",
-         GLib.Variant("(sava{sv})", ("choose-hot-key", [], {})), None)
-    return wait_for(lambda: "New hot key" in atspi_tree(), 10)
+    call(APP_ID, APP_PATH, "org.gtk.Actions", "Activate", GLib.Variant("(sava{sv})", ("choose-hot-key", [], {})))
+    return wait_for("the chooser", lambda: "New hot key" in atspi_tree(), 10)
 
 
 def press(chord):
@@ -127,7 +78,7 @@ def press(chord):
 def toggles(chord, what):
     before = window_shown()
     press(chord)
-    after = wait_for(lambda: window_shown() != before, 5)
+    after = wait_for("the window to toggle", lambda: window_shown() != before, 5)
     check(f"{what}: {chord} toggles the window", window_shown() != before, f"shown before: {before}")
 
 
@@ -141,10 +92,11 @@ def users_shortcut_intact(when):
 def media_keys_daemon():
     """GNOME's custom shortcuts are run by gnome-settings-daemon's media keys plugin, which gnome-session starts in a
     real session; this one has no gnome-session, so the test starts the plugin as it would."""
-    if pid_of("org.gnome.SettingsDaemon.MediaKeys"):
+    if owner_pid("org.gnome.SettingsDaemon.MediaKeys"):
         return None
     daemon = subprocess.Popen(["/usr/libexec/gsd-media-keys"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    check("GNOME's media keys plugin runs", wait_for(lambda: pid_of("org.gnome.SettingsDaemon.MediaKeys"), 15))
+    running = wait_for("the media keys plugin", lambda: owner_pid("org.gnome.SettingsDaemon.MediaKeys"), 15)
+    check("GNOME's media keys plugin runs", running)
     return daemon
 
 
@@ -157,7 +109,7 @@ def main():
     log = open(os.path.join(OUT, "tidewick-custom-shortcut.log"), "w")
     program = subprocess.Popen(["tidewick"], stdout=log, stderr=subprocess.STDOUT)
     try:
-        check("the tray item is up", wait_for(tray_title, 30) is not None)
+        check("the tray item is up", wait_for("the tray item", tray_title, 30) is not None)
         time.sleep(3)
         check("the tray's title names no key without a shortcut", tray_title() == "Tidewick: today's tasks",
               repr(tray_title()))
@@ -173,7 +125,8 @@ def main():
         # reach the chooser, which refuses them only where they do (the stand-in scenarios show that).
         press("ctrl+alt+k")
         subprocess.run(["desktop-screenshot", os.path.join(OUT, "chooser-pressed.png")])
-        check("the chooser closes on a free key", wait_for(lambda: "New hot key" not in atspi_tree(), 5))
+        closed = wait_for("the chooser to close", lambda: "New hot key" not in atspi_tree(), 5)
+        check("the chooser closes on a free key", closed)
         time.sleep(1)
         check("the key becomes our custom shortcut", OURS in custom_list(), custom_list())
         check("named Tidewick", entry(OURS, "name") == "'Tidewick'", entry(OURS, "name"))
@@ -181,7 +134,7 @@ def main():
               entry(OURS, "command"))
         check("with the key chosen", entry(OURS, "binding") == "'<Control><Alt>k'", entry(OURS, "binding"))
         users_shortcut_intact("after choosing")
-        title = wait_for(lambda: (lambda t: t if t and "Ctrl+Alt+K" in t else None)(tray_title()), 5)
+        title = wait_for("the title", lambda: (lambda t: t if t and "Ctrl+Alt+K" in t else None)(tray_title()), 5)
         check("the tray's title names the key", title is not None, repr(tray_title()))
         toggles("ctrl+alt+k", "GNOME's shortcut")
         toggles("ctrl+alt+k", "GNOME's shortcut again")
@@ -199,7 +152,7 @@ def main():
         program.wait(10)
         before = notices()
         program = subprocess.Popen(["tidewick", "--background"], stdout=log, stderr=subprocess.STDOUT)
-        title = wait_for(lambda: (lambda t: t if t and "Ctrl+Alt+J" in t else None)(tray_title()), 30)
+        title = wait_for("the title", lambda: (lambda t: t if t and "Ctrl+Alt+J" in t else None)(tray_title()), 30)
         time.sleep(3)
         check("a second start names the key in place", title is not None, repr(tray_title()))
         check("a second start tells nothing", notices() == before, notices())
@@ -210,7 +163,8 @@ def main():
         check("none removes our shortcut from the list", OURS not in custom_list(), custom_list())
         check("and its settings", entry(OURS, "binding") == "''", entry(OURS, "binding"))
         users_shortcut_intact("after clearing")
-        title = wait_for(lambda: (lambda t: t if t == "Tidewick: today's tasks" else None)(tray_title()), 5)
+        title = wait_for("the title",
+                         lambda: (lambda t: t if t == "Tidewick: today's tasks" else None)(tray_title()), 5)
         check("the tray's title names no key again", title is not None, repr(tray_title()))
     finally:
         program.terminate()

@@ -18,10 +18,8 @@ import subprocess
 import sys
 import time
 
-from gi.repository import Gio, GLib
+from _common import OUT, shell, tray_title, wait_for
 
-BUS = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-OUT = os.environ.get("TIDEWICK_DESKTOP_OUT", "/tmp")
 failures = []
 
 
@@ -29,50 +27,6 @@ def check(what, ok, detail=""):
     print(("ok   " if ok else "FAIL ") + what + (f": {detail}" if detail else ""), flush=True)
     if not ok:
         failures.append(what)
-
-
-def call(name, path, iface, method, args, reply):
-    return BUS.call_sync(name, path, iface, method, args, GLib.VariantType(reply) if reply else None,
-                         Gio.DBusCallFlags.NONE, 5000, None).unpack()
-
-
-def pid_of(name):
-    try:
-        return call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                    "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), "(u)")[0]
-    except GLib.Error:
-        return None
-
-
-def shell(js):
-    out = subprocess.run(["gnome-shell-eval", js], capture_output=True, text=True)
-    try:
-        return json.loads(out.stdout)
-    except ValueError:
-        return out.stdout.strip()
-
-
-def tray_title():
-    watcher = "org.kde.StatusNotifierWatcher"
-    me = pid_of("app.tidewick.Tidewick")
-    items = call(watcher, "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "Get",
-                 GLib.Variant("(ss)", (watcher, "RegisteredStatusNotifierItems")), "(v)")[0]
-    for item in items:
-        sender, _, path = item.partition("/")
-        sender = sender.rstrip("@")
-        if me and pid_of(sender) == me:
-            return call(sender, "/" + path, "org.freedesktop.DBus.Properties", "Get",
-                        GLib.Variant("(ss)", ("org.kde.StatusNotifierItem", "Title")), "(v)")[0]
-    return None
-
-
-def wait_for(what, probe, seconds=20):
-    deadline = time.time() + seconds
-    value = probe()
-    while not value and time.time() < deadline:
-        time.sleep(0.25)
-        value = probe()
-    return value
 
 
 def window_shown():
@@ -96,7 +50,7 @@ def main():
     try:
         title = wait_for("tray item", tray_title, 30)
         check("the tray item is up", title is not None, repr(title))
-        wait_for("window", window_shown)
+        wait_for("window", window_shown, 20)
         time.sleep(3)  # the hot key is asked for after the first page
         title = tray_title()
         check("the tray's title names no key while GNOME keeps Alt+Space", title == "Tidewick: today's tasks",

@@ -1,4 +1,5 @@
-"""What a PNG file shows, read with GdkPixbuf: its size, whether it is blank, how much of a colour it holds."""
+"""What a PNG file shows, read with GdkPixbuf: its size, whether it is blank, how much of a colour it holds, how
+bright a patch of it is."""
 
 import re
 from pathlib import Path
@@ -62,3 +63,18 @@ def png_colour_count(path, rgb):
     # A search for the bytes found at the start of a pixel; the lookahead finds overlapping ones too.
     pattern = re.compile(b"(?=" + re.escape(bytes(rgb)) + b")")
     return sum(1 for line in rows(image) for match in pattern.finditer(line) if match.start() % channels == 0)
+
+
+def png_brightness(path, box):
+    """The mean brightness (0 to 255, the mean of red, green and blue) of the pixels of the PNG at `path` in `box`:
+    (left, top, right, bottom), the right and bottom edges outside it."""
+    left, top, right, bottom = box
+    image = read_png(path)
+    pixels, stride, channels = image.get_pixels(), image.get_rowstride(), image.get_n_channels()
+    total = count = 0
+    for row in range(top, bottom):
+        for column in range(left, right):
+            offset = row * stride + column * channels
+            total += sum(pixels[offset:offset + 3]) / 3
+            count += 1
+    return total / count
