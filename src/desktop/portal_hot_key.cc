@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "desktop/kglobalaccel.h"
 #include "handles/glib_handle.h"
 
 namespace tidewick::desktop {
@@ -15,8 +16,6 @@ constexpr char kRequestInterface[] = "org.freedesktop.portal.Request";
 
 constexpr char kSessionInterface[] = "org.freedesktop.portal.Session";
 constexpr char kRegistryInterface[] = "org.freedesktop.host.portal.Registry";
-constexpr char kGlobalAccelName[] = "org.kde.kglobalaccel";
-constexpr char kGlobalAccelComponent[] = "org.kde.kglobalaccel.Component";
 
 // The application id the portal knows the program by once it registered; empty while it has not. The registration
 // holds for the bus connection, which every hot key of the process shares.
@@ -86,20 +85,10 @@ bool listsOurShortcut(GVariant* results) {
 }
 
 // The keys kglobalaccel gives our shortcut in a component's `allShortcutInfos` answer; nothing where it lists none
-// of that name. Each info is (name, friendly name, component, component's friendly name, context, its friendly name,
-// active keys, default keys).
+// of that name.
 std::optional<std::vector<int>> activeKeys(GVariant* reply) {
-  if (!g_variant_is_of_type(reply, G_VARIANT_TYPE("(a(ssssssaiai))"))) return std::nullopt;
-  const VariantPtr infos{g_variant_get_child_value(reply, 0)};
-  const gsize count = g_variant_n_children(infos.get());
-  for (gsize i = 0; i < count; ++i) {
-    const VariantPtr info{g_variant_get_child_value(infos.get(), i)};
-    const VariantPtr name{g_variant_get_child_value(info.get(), 0)};
-    if (kPortalShortcutId != g_variant_get_string(name.get(), nullptr)) continue;
-    const VariantPtr keys{g_variant_get_child_value(info.get(), 6)};
-    gsize length = 0;
-    const auto* values = static_cast<const gint32*>(g_variant_get_fixed_array(keys.get(), &length, sizeof(gint32)));
-    return std::vector<int>(values, values + length);
+  for (GlobalAccelShortcut& shortcut : globalAccelShortcuts(reply)) {
+    if (kPortalShortcutId == shortcut.name) return std::move(shortcut.activeKeys);
   }
   return std::nullopt;
 }
@@ -218,7 +207,7 @@ void PortalHotKey::forgetOldKey() {
   // longer holds the shortcut. Never started for the asking: elsewhere there is no such service.
   const std::string component = desktopComponent();
   const std::string id(kPortalShortcutId);
-  g_dbus_connection_call(bus.get(), kGlobalAccelName, "/kglobalaccel", "org.kde.KGlobalAccel", "unregister",
+  g_dbus_connection_call(bus.get(), kGlobalAccelName, kGlobalAccelPath, kGlobalAccelInterface, "unregister",
                          g_variant_new("(ss)", component.c_str(), id.c_str()), G_VARIANT_TYPE("(b)"),
                          G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, cancellable.get(), onOldKeyForgotten, this);
 }

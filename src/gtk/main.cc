@@ -21,6 +21,7 @@
 #include "desktop/glibc_memory.h"
 #include "desktop/gsettings_desktop_keys.h"
 #include "desktop/gsettings_hot_key.h"
+#include "desktop/kglobalaccel_desktop_keys.h"
 #include "desktop/xfconf_desktop_keys.h"
 #include "gtk/gtk_desktop.h"
 #include "gtk/gtk_dialogs.h"
@@ -33,6 +34,7 @@
 #include "desktop/window_state_file.h"
 #include "desktop/xdg_login_items.h"
 #include "shell/desktop_keys.h"
+#include "shell/hot_key.h"
 #include "shell/hot_key_setting.h"
 #include "startup/command_line.h"
 #include "startup/startup_id.h"
@@ -232,12 +234,24 @@ int main(int argc, char** argv) {
   auto* zoomStore = new desktop::KeyFileZoomStore(desktop::windowStateFilePath(), std::string(kMainFrameName));
   auto* hotKeySettings = new desktop::GSettingsHotKey(executable);
   const char* currentDesktop = g_getenv("XDG_CURRENT_DESKTOP");
-  // Xfce keeps its keys in xfconf, the others in GSettings.
+  // Xfce keeps its keys in xfconf, KDE Plasma in kglobalaccel, the others in GSettings. On a Wayland session KDE's
+  // portal decides whether the key can be had, kglobalaccel's other keys with it.
+  const KeyDesktop keysOf = keyDesktop(currentDesktop ? currentDesktop : "");
+  const char* waylandDisplay = g_getenv("WAYLAND_DISPLAY");
+  const char* sessionType = g_getenv("XDG_SESSION_TYPE");
+  const bool waylandSession = isWaylandSession(waylandDisplay ? waylandDisplay : "", sessionType ? sessionType : "");
   DesktopKeys* desktopKeys = nullptr;
-  if (keyDesktop(currentDesktop ? currentDesktop : "") == KeyDesktop::Xfce) {
-    // The session bus for as long as the process runs; xfconf answers on it.
+  if (keysOf == KeyDesktop::Xfce || (keysOf == KeyDesktop::Kde && !waylandSession)) {
+    // The session bus for as long as the process runs; xfconf and kglobalaccel answer on it.
     static const ObjectPtr<GDBusConnection> sessionBus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)};
-    desktopKeys = new desktop::XfconfDesktopKeys(sessionBus.get());
+    if (keysOf == KeyDesktop::Xfce) {
+      desktopKeys = new desktop::XfconfDesktopKeys(sessionBus.get());
+    } else {
+      // The portal's component of Tidewick's own shortcut, named after the application or the session.
+      desktopKeys = new desktop::KGlobalAccelDesktopKeys(
+          sessionBus.get(),
+          {g_application_get_application_id(G_APPLICATION(application)), std::string(kPortalSessionToken)});
+    }
   } else {
     desktopKeys = new desktop::GSettingsDesktopKeys(currentDesktop ? currentDesktop : "", executable);
   }

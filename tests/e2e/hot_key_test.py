@@ -11,7 +11,7 @@ from pathlib import Path
 from harness import Session, check, run, settle, wait_for
 from harness.bus import owner_pid
 from harness.mock_bus import NOTIFICATIONS, notification_server
-from harness.portal import KGlobalAccel, Portal, key_code
+from harness.portal import KRUNNER, KGlobalAccel, Portal, key_code
 from harness.sni_watcher import Watcher
 from harness.tray import choose, entry_labelled, signed_in, tray_item
 
@@ -451,6 +451,27 @@ def xfce_keeps_its_window_menu_key(watcher):
         settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Ctrl+Alt+Space opens the app)")
 
 
+def kde_keeps_krunners_key_on_x11(watcher):
+    """KDE Plasma on X11, kglobalaccel holding KRunner's Alt+Space: the key is not grabbed, and one notice names
+    KRunner's shortcut; Tidewick's own component, left from a Wayland session's portal, is not the desktop's, so the
+    key it holds and KDE leaves free is grabbed."""
+    ours = ("Tidewick", "Tidewick", "toggle-window", "Show or hide Tidewick", "CTRL+ALT+space")
+    with KGlobalAccel(shortcuts=[KRUNNER, ours]), notification_server() as server, \
+            Session(extra_env={"XDG_CURRENT_DESKTOP": "KDE"}) as session:
+        session.background_work_done()
+        wait_for("the notice", lambda: notices(server), timeout=30)
+        summary, body, _ = notices(server)[0]
+        check(summary == "Alt+Space is taken", f"summary {summary!r}")
+        check(body.startswith("Alt+Space is KDE Plasma's shortcut for “Activate KRunner”, so Tidewick leaves the key "
+                              "to the desktop."), f"body {body!r}")
+        check(grab_is_free(session), "Alt+Space was grabbed from KRunner")
+        session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Control><Alt>space")
+        wait_for("Ctrl+Alt+Space to be grabbed", lambda: not grab_is_free(session, modifiers=0x4 | 0x8))
+        item = tray_item(watcher, session)
+        settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Ctrl+Alt+Space opens the app)")
+        check(len(notices(server)) == 1, f"notices {notices(server)}")
+
+
 def shortcut(session, key):
     return session.gsettings("get", f"{CUSTOM}:{OUR_SHORTCUT}", key)
 
@@ -608,6 +629,6 @@ if __name__ == "__main__":
          kde_portal_without_its_shortcut_service_binds_only_a_changed_key, kde_key_held_by_another_program_is_told_once,
          xwayland_asks_the_portal_first,
          gnome_keeps_its_window_menu_key_on_x11, a_key_chosen_on_gnome_wayland_becomes_its_shortcut,
-         xfce_keeps_its_window_menu_key,
+         xfce_keeps_its_window_menu_key, kde_keeps_krunners_key_on_x11,
          a_background_start_shows_no_window_until_activated,
          an_old_login_entry_keeps_working_and_toggling_rewrites_it], Watcher())

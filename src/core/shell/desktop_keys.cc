@@ -55,6 +55,58 @@ std::optional<Deed> deedOf(const DesktopKeyUse& use) {
   return std::nullopt;
 }
 
+// Qt's modifier bits; the keypad's and the group switch's make keys no accelerator names.
+constexpr int kQtShift = 0x02000000;
+constexpr int kQtControl = 0x04000000;
+constexpr int kQtAlt = 0x08000000;
+constexpr int kQtMeta = 0x10000000;
+constexpr int kQtModifiers = static_cast<int>(0xfe000000u);
+
+// Qt's codes for keys beyond printable ASCII, with their keysym names.
+constexpr std::array<std::pair<int, std::string_view>, 17> kQtSpecialKeys{{
+    {0x01000000, "Escape"},
+    {0x01000001, "Tab"},
+    {0x01000003, "BackSpace"},
+    {0x01000004, "Return"},
+    {0x01000006, "Insert"},
+    {0x01000007, "Delete"},
+    {0x01000008, "Pause"},
+    {0x01000009, "Print"},
+    {0x01000010, "Home"},
+    {0x01000011, "End"},
+    {0x01000012, "Left"},
+    {0x01000013, "Up"},
+    {0x01000014, "Right"},
+    {0x01000015, "Down"},
+    {0x01000016, "Page_Up"},
+    {0x01000017, "Page_Down"},
+    {0x01000055, "Menu"},
+}};
+constexpr int kQtF1 = 0x01000030;
+constexpr int kQtF35 = 0x01000052;
+
+// Printable ASCII other than letters and digits, as keysyms name it (from "!" on).
+constexpr std::array<std::string_view, 32> kPunctuationKeysyms{
+    "exclam",       "quotedbl",    "numbersign", "dollar",  "percent",   "ampersand", "apostrophe",  "parenleft",
+    "parenright",   "asterisk",    "plus",       "comma",   "minus",     "period",    "slash",       "colon",
+    "semicolon",    "less",        "equal",      "greater", "question",  "at",        "bracketleft", "backslash",
+    "bracketright", "asciicircum", "underscore", "grave",   "braceleft", "bar",       "braceright",  "asciitilde"};
+
+std::optional<std::string> qtKeyName(int key) {
+  if (key == 0x20) return "space";
+  if (key >= 'A' && key <= 'Z') return std::string(1, static_cast<char>(key - 'A' + 'a'));
+  if (key >= '0' && key <= '9') return std::string(1, static_cast<char>(key));
+  if (key >= 0x21 && key <= 0x2f) return std::string(kPunctuationKeysyms[key - 0x21]);
+  if (key >= 0x3a && key <= 0x40) return std::string(kPunctuationKeysyms[key - 0x3a + 15]);
+  if (key >= 0x5b && key <= 0x60) return std::string(kPunctuationKeysyms[key - 0x5b + 22]);
+  if (key >= 0x7b && key <= 0x7e) return std::string(kPunctuationKeysyms[key - 0x7b + 28]);
+  if (key >= kQtF1 && key <= kQtF35) return "F" + std::to_string(key - kQtF1 + 1);
+  for (const auto& [code, name] : kQtSpecialKeys) {
+    if (key == code) return std::string(name);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 KeyDesktop keyDesktop(std::string_view currentDesktop) {
@@ -67,6 +119,7 @@ KeyDesktop keyDesktop(std::string_view currentDesktop) {
     if (name == "x-cinnamon" || name == "cinnamon") return KeyDesktop::Cinnamon;
     if (name == "mate") return KeyDesktop::Mate;
     if (name == "xfce") return KeyDesktop::Xfce;
+    if (name == "kde") return KeyDesktop::Kde;
     if (colon == std::string_view::npos) break;
     currentDesktop.remove_prefix(colon + 1);
   }
@@ -79,6 +132,7 @@ std::string keyDesktopName(KeyDesktop desktop) {
     case KeyDesktop::Cinnamon: return "Cinnamon";
     case KeyDesktop::Mate: return "MATE";
     case KeyDesktop::Xfce: return "Xfce";
+    case KeyDesktop::Kde: return "KDE Plasma";
     case KeyDesktop::Other: break;
   }
   return "";
@@ -96,6 +150,7 @@ std::vector<std::string> desktopKeySchemas(KeyDesktop desktop) {
       return {"org.mate.Marco.window-keybindings", "org.mate.Marco.global-keybindings",
               "org.mate.SettingsDaemon.plugins.media-keys"};
     case KeyDesktop::Xfce:
+    case KeyDesktop::Kde:
     case KeyDesktop::Other: break;
   }
   return {};
@@ -126,6 +181,7 @@ std::optional<CustomShortcutStore> customShortcutStore(KeyDesktop desktop) {
           "", "",    "org.mate.control-center.keybinding", "action", "/org/mate/desktop/keybindings/tidewick/",
           "", false, "/org/mate/desktop/keybindings/"};
     case KeyDesktop::Xfce:
+    case KeyDesktop::Kde:
     case KeyDesktop::Other: break;
   }
   return std::nullopt;
@@ -134,6 +190,20 @@ std::optional<CustomShortcutStore> customShortcutStore(KeyDesktop desktop) {
 std::string customShortcutPath(const CustomShortcutStore& store, std::string_view entry) {
   if (!store.entriesAreNames) return std::string(entry);
   return store.folder + std::string(entry) + "/";
+}
+
+std::optional<std::string> qtKeyAccelerator(int code) {
+  const int modifiers = code & kQtModifiers;
+  if ((modifiers & ~(kQtShift | kQtControl | kQtAlt | kQtMeta)) != 0) return std::nullopt;
+  const std::optional<std::string> name = qtKeyName(code & ~kQtModifiers);
+  if (!name) return std::nullopt;
+  KeyCombination key;
+  key.shift = (modifiers & kQtShift) != 0;
+  key.control = (modifiers & kQtControl) != 0;
+  key.alt = (modifiers & kQtAlt) != 0;
+  key.super = (modifiers & kQtMeta) != 0;
+  key.key = *name;
+  return acceleratorText(key);
 }
 
 bool sameKey(std::string_view a, std::string_view b) {

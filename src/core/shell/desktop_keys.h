@@ -12,18 +12,18 @@
 namespace tidewick {
 
 /// The desktops whose key settings are read.
-enum class KeyDesktop { Gnome, Cinnamon, Mate, Xfce, Other };
+enum class KeyDesktop { Gnome, Cinnamon, Mate, Xfce, Kde, Other };
 
 /// Which desktop's key settings apply, from XDG_CURRENT_DESKTOP (a colon-separated list, most specific first):
-/// "ubuntu:GNOME" and "GNOME-Classic:GNOME" are GNOME, "X-Cinnamon" Cinnamon, "MATE", "XFCE". The first name known
-/// wins, so "Budgie:GNOME" reads GNOME's.
+/// "ubuntu:GNOME" and "GNOME-Classic:GNOME" are GNOME, "X-Cinnamon" Cinnamon, "MATE", "XFCE", "KDE" KDE Plasma. The
+/// first name known wins, so "Budgie:GNOME" reads GNOME's.
 KeyDesktop keyDesktop(std::string_view currentDesktop);
 
-/// The desktop's own name, as the notice says it ("GNOME", "Cinnamon", "MATE", "Xfce"); "" for Other.
+/// The desktop's own name, as the notice says it ("GNOME", "Cinnamon", "MATE", "Xfce", "KDE Plasma"); "" for Other.
 std::string keyDesktopName(KeyDesktop desktop);
 
 /// The GSettings schemas that hold the desktop's own keys, most important first; none for Xfce (its keys are in
-/// xfconf) and Other.
+/// xfconf), KDE Plasma (kglobalaccel holds them) and Other.
 std::vector<std::string> desktopKeySchemas(KeyDesktop desktop);
 
 /// Where a desktop's GSettings keep custom shortcuts: a list naming them, and one relocatable schema per shortcut.
@@ -45,7 +45,8 @@ struct CustomShortcutStore {
   bool operator==(const CustomShortcutStore&) const = default;
 };
 
-/// The desktop's custom shortcuts in GSettings; nothing where they are not kept there (Xfce keeps them in xfconf).
+/// The desktop's custom shortcuts in GSettings; nothing where they are not kept there (Xfce keeps them in xfconf,
+/// KDE Plasma in its own files).
 std::optional<CustomShortcutStore> customShortcutStore(KeyDesktop desktop);
 
 /// The path of the shortcut the list names with `entry`: the entry itself where it is a path, else under the
@@ -73,6 +74,12 @@ struct DesktopKeyUse {
 
   bool operator==(const DesktopKeyUse&) const = default;
 };
+
+/// A key as KDE's kglobalaccel gives it (a Qt key code: the key's code with Shift 0x02000000, Control 0x04000000,
+/// Alt 0x08000000 and Meta 0x10000000 added) in the accelerator syntax readAccelerator reads: 0x08000020 (Alt and
+/// Space) → "<Alt>space", 0x14000054 → "<Control><Super>t", 0x01000031 → "F2". Nothing for 0 (no key), a keypad
+/// key, a modifier alone and a code not known here.
+std::optional<std::string> qtKeyAccelerator(int code);
 
 /// Whether two accelerators are the same key: modifiers as readAccelerator reads them (<Mod1> is <Alt>, <Primary>
 /// is <Control>), the key's name in any case ("<Alt>Space" is "<Alt>space"). False when either cannot be read.

@@ -99,6 +99,7 @@ COMPONENT_XML = """
 KGLOBALACCEL_XML = """
 <node>
   <interface name="org.kde.KGlobalAccel">
+    <method name="allComponents"><arg type="ao" direction="out"/></method>
     <method name="unregister">
       <arg type="s" name="componentUnique" direction="in"/><arg type="s" name="shortcutUnique" direction="in"/>
       <arg type="b" direction="out"/>
@@ -121,25 +122,46 @@ def component_path(component):
     return "/component/" + "".join(c if c.isascii() and c.isalnum() else "_" for c in component)
 
 
+# Qt's key codes, as kglobalaccel keeps keys: modifier bits over the key's code.
+QT_MODIFIERS = {"SHIFT": 0x02000000, "CTRL": 0x04000000, "ALT": 0x08000000, "LOGO": 0x10000000}
+QT_KEYS = {"space": 0x20, "Escape": 0x01000000, "Tab": 0x01000001, "BackSpace": 0x01000003, "Return": 0x01000004,
+           "Insert": 0x01000006, "Delete": 0x01000007, "Print": 0x01000009, "Home": 0x01000010, "End": 0x01000011,
+           "Left": 0x01000012, "Up": 0x01000013, "Right": 0x01000014, "Down": 0x01000015, "Page_Up": 0x01000016,
+           "Page_Down": 0x01000017}
+
+
 def key_code(trigger):
-    """A key as kglobalaccel's integer, never 0 (which is no key); the value stands for the trigger alone."""
-    return (zlib.crc32(trigger.lower().encode()) & 0x7FFFFFFF) | 1
+    """A trigger as the portal is given it ("CTRL+ALT+space", "LOGO+k") in Qt's key code, as kglobalaccel keeps
+    it; a key this stand-in does not know is an error of the test's."""
+    *modifiers, key = trigger.split("+")
+    code = sum(QT_MODIFIERS[modifier.upper()] for modifier in modifiers)
+    if len(key) == 1 and key.isascii() and key.isalnum():
+        return code | ord(key.upper())
+    if key[:1] == "F" and key[1:].isdigit() and 1 <= int(key[1:]) <= 35:
+        return code | (0x01000030 + int(key[1:]) - 1)
+    return code | QT_KEYS[key]
 
 
 class KGlobalAccel(BusService):
     """Owns org.kde.kglobalaccel: components of shortcuts with their active and default keys, as KDE's service keeps
-    them. A shortcut registered with a trigger in `held` (another program's key, as KRunner's Alt+Space) gets no
-    active key; one registered again keeps the keys it was first given, as KDE keeps a key the user may have changed,
-    until `unregister` drops it."""
+    them. `shortcuts` are the desktop's own, there from the start: (component, its friendly name, shortcut id, its
+    friendly name, trigger), as KRUNNER. A shortcut registered with a trigger in `held` or of those (another
+    program's key) gets no active key; one registered again keeps the keys it was first given, as KDE keeps a key
+    the user may have changed, until `unregister` drops it."""
 
     bus_name = KGLOBALACCEL_NAME
     what = "kglobalaccel"
 
-    def __init__(self, held=()):
+    def __init__(self, held=(), shortcuts=()):
         super().__init__()
-        self.held = {trigger.lower() for trigger in held}
+        self.held = {trigger.lower() for trigger in held} | {trigger.lower() for *_, trigger in shortcuts}
         self._lock = threading.Lock()
         self.components = {}  # component → {shortcut id: (description, active keys, default keys)}
+        self.friendly_names = {}  # component → its friendly name, where it is not the component's own
+        for component, friendly_name, shortcut_id, description, trigger in shortcuts:
+            self.friendly_names[component] = friendly_name
+            keys = [key_code(trigger)]
+            self.components.setdefault(component, {})[shortcut_id] = (description, keys, keys)
         self.unregistered = []  # (component, shortcut id) of every unregister call, in order
 
     def register(self, component, shortcut_id, description, trigger):
@@ -171,8 +193,18 @@ class KGlobalAccel(BusService):
         self._component_info = Gio.DBusNodeInfo.new_for_xml(COMPONENT_XML).interfaces[0]
         info = Gio.DBusNodeInfo.new_for_xml(KGLOBALACCEL_XML).interfaces[0]
         self._connection.register_object("/kglobalaccel", info, self._on_call, None, None)
+        with self._lock:
+            components = list(self.components)
+        for component in components:
+            self._connection.register_object(component_path(component), self._component_info,
+                                             self._on_component_call, self._on_get_property, None)
 
     def _on_call(self, connection, sender, path, interface, method, parameters, invocation):
+        if method == "allComponents":
+            with self._lock:
+                paths = [component_path(component) for component in self.components]
+            invocation.return_value(GLib.Variant("(ao)", (paths,)))
+            return
         component, shortcut_id = parameters.unpack()
         with self._lock:
             self.unregistered.append((component, shortcut_id))
@@ -191,13 +223,18 @@ class KGlobalAccel(BusService):
         with self._lock:
             shortcuts = dict(self.components.get(component, {}))
         if method == "allShortcutInfos":
-            infos = [(shortcut_id, description, component, component, "default", "Default Context", active, default)
-                     for shortcut_id, (description, active, default) in shortcuts.items()]
+            friendly_name = self.friendly_names.get(component, component)
+            infos = [(shortcut_id, description, component, friendly_name, "default", "Default Context", active,
+                      default) for shortcut_id, (description, active, default) in shortcuts.items()]
             invocation.return_value(GLib.Variant("(a(ssssssaiai))", (infos,)))
         elif method == "shortcutNames":
             invocation.return_value(GLib.Variant("(as)", (list(shortcuts),)))
         else:
             invocation.return_value(None)
+
+
+# KRunner's key as Plasma 5.27 ships it.
+KRUNNER = ("org.kde.krunner.desktop", "KRunner", "_launch", "Activate KRunner", "ALT+space")
 
 
 class Portal(BusService):
