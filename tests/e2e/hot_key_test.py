@@ -72,6 +72,15 @@ print("taken" if refused else "free")
     return result.stdout.strip() == "free"
 
 
+
+def wait_grabbed(watcher, session, label, key="space", modifiers=0x8):
+    """Waits until the program says it has the key (the tooltip names it), then checks the grab once. Polling with
+    grab_is_free instead would hold the key for a moment itself, and a program grabbing in that moment finds it
+    taken."""
+    item = tray_item(watcher, session)
+    wait_for(f"{label} to be had", lambda: f"({label} opens the app)" in item.prop("Title"), timeout=30)
+    check(not grab_is_free(session, key=key, modifiers=modifiers), f"{label} is named but not grabbed")
+
 def toggles(session, window, keys):
     """Presses `keys` twice: the window in use hides, then comes back."""
     session.activate(window)
@@ -117,7 +126,7 @@ def stderr_notices(session, log):
 # Scenarios
 
 
-def a_taken_key_is_told_once_and_another_key_works_at_once(_watcher):
+def a_taken_key_is_told_once_and_another_key_works_at_once(watcher):
     with notification_server() as server, Session(window_manager=OPENBOX_AS_SHIPPED) as session:
         session.background_work_done()
         wait_for("the notice", lambda: notices(server), timeout=30)
@@ -134,7 +143,7 @@ def a_taken_key_is_told_once_and_another_key_works_at_once(_watcher):
         # A new key while the program runs is grabbed at once; Alt+Space stays the window manager's.
         window = session.main_window()
         session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Control><Alt>space")
-        wait_for("Ctrl+Alt+Space to be grabbed", lambda: not grab_is_free(session, modifiers=0x4 | 0x8))
+        wait_grabbed(watcher, session, "Ctrl+Alt+Space", modifiers=0x4 | 0x8)
         toggles(session, window, "ctrl+alt+space")
         session.activate(window)
         before = every_visible_window(session)
@@ -197,7 +206,7 @@ def no_hot_key_leaves_the_key_to_others_and_the_entries_name_none(watcher):
 
         # Set while running: grabbed at once, and the entries name it.
         session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Alt>space")
-        wait_for("Alt+Space to be grabbed", lambda: not grab_is_free(session))
+        wait_grabbed(watcher, session, "Alt+Space")
         settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Alt+Space opens the app)")
         entry_labelled(item.layout(), "Open Tidewick  (Alt+Space)")
         session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Control><Alt>space")
@@ -339,7 +348,7 @@ def kde_key_held_by_another_program_is_told_once(_watcher):
         check(portal.dialogs == 0, f"{portal.dialogs} dialogs")
 
 
-def xwayland_asks_the_portal_first(_watcher):
+def xwayland_asks_the_portal_first(watcher):
     """An X11 display inside a Wayland session takes the portal's shortcut rather than grabbing, and grabs where
     there is no portal."""
     wayland_session = {"XDG_SESSION_TYPE": "wayland"}
@@ -348,7 +357,7 @@ def xwayland_asks_the_portal_first(_watcher):
         check(props.get("preferred_trigger") == "ALT+space", f"bound {props!r}")
         check(grab_is_free(session), "Alt+Space grabbed although the portal bound it")
     with notification_server() as server, Session(extra_env=wayland_session) as session:
-        wait_for("Alt+Space to be grabbed", lambda: not grab_is_free(session), timeout=30)
+        wait_grabbed(watcher, session, "Alt+Space")
         window = session.main_window()
         toggles(session, window, "alt+space")
         check(not notices(server), f"notices {notices(server)}")
@@ -380,12 +389,12 @@ def gnome_keeps_its_window_menu_key_on_x11(watcher):
         check("No hot key works at the moment" in help_text, f"--help names a key GNOME keeps: {help_text!r}")
 
         session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Control><Alt>space")
-        wait_for("Ctrl+Alt+Space to be grabbed", lambda: not grab_is_free(session, modifiers=0x4 | 0x8))
+        wait_grabbed(watcher, session, "Ctrl+Alt+Space", modifiers=0x4 | 0x8)
         settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Ctrl+Alt+Space opens the app)")
         # The user gives GNOME's window menu another key: Alt+Space is Tidewick's when asked for again.
         session.gsettings("set", "org.gnome.desktop.wm.keybindings", "activate-window-menu", "['<Super>space']")
         session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Alt>space")
-        wait_for("Alt+Space to be grabbed", lambda: not grab_is_free(session))
+        wait_grabbed(watcher, session, "Alt+Space")
         settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Alt+Space opens the app)")
         check(len(notices(server)) == 1, f"notices {notices(server)}")
 
@@ -446,7 +455,7 @@ def xfce_keeps_its_window_menu_key(watcher):
               f"notice {notices(server)[1]}")
         check(grab_is_free(session, key="t", modifiers=0x4 | 0x8), "Ctrl+Alt+T was grabbed from Xfce")
         session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Control><Alt>space")
-        wait_for("Ctrl+Alt+Space to be grabbed", lambda: not grab_is_free(session, modifiers=0x4 | 0x8))
+        wait_grabbed(watcher, session, "Ctrl+Alt+Space", modifiers=0x4 | 0x8)
         item = tray_item(watcher, session)
         settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Ctrl+Alt+Space opens the app)")
 
@@ -466,7 +475,7 @@ def kde_keeps_krunners_key_on_x11(watcher):
                               "to the desktop."), f"body {body!r}")
         check(grab_is_free(session), "Alt+Space was grabbed from KRunner")
         session.gsettings("set", "app.tidewick.Tidewick", "hot-key", "<Control><Alt>space")
-        wait_for("Ctrl+Alt+Space to be grabbed", lambda: not grab_is_free(session, modifiers=0x4 | 0x8))
+        wait_grabbed(watcher, session, "Ctrl+Alt+Space", modifiers=0x4 | 0x8)
         item = tray_item(watcher, session)
         settle("the tooltip", lambda: item.prop("Title"), "Tidewick: today's tasks (Ctrl+Alt+Space opens the app)")
         check(len(notices(server)) == 1, f"notices {notices(server)}")
