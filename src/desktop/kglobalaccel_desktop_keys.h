@@ -5,15 +5,15 @@
 
 #include <gio/gio.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ports.h"
+#include "desktop/read_only_desktop_keys.h"
 
 namespace tidewick::desktop {
 
-class KGlobalAccelDesktopKeys : public DesktopKeys {
+class KGlobalAccelDesktopKeys : public ReadOnlyDesktopKeys {
  public:
   /// `bus`: the session bus, or null where there is none (then nothing is read). `ourComponents`: the components
   /// Tidewick's own shortcut may be kept under (the portal names one after the application or the session), whose
@@ -23,10 +23,6 @@ class KGlobalAccelDesktopKeys : public DesktopKeys {
 
   KeyDesktop desktop() override { return KeyDesktop::Kde; }
   std::vector<DesktopKeyList> keyLists() override;
-  bool holdsCustomShortcuts() override { return false; }
-  std::optional<std::string> ourShortcut() override { return std::nullopt; }
-  bool writeShortcut(const std::string&) override { return false; }
-  void removeShortcut() override {}
 
  private:
   GDBusConnection* bus;

@@ -5,25 +5,20 @@
 
 #include <gio/gio.h>
 
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "app/ports.h"
+#include "desktop/read_only_desktop_keys.h"
 
 namespace tidewick::desktop {
 
-class XfconfDesktopKeys : public DesktopKeys {
+class XfconfDesktopKeys : public ReadOnlyDesktopKeys {
  public:
   /// `bus`: the session bus, or null where there is none (then nothing is read).
   explicit XfconfDesktopKeys(GDBusConnection* bus) : bus(bus) {}
 
   KeyDesktop desktop() override { return KeyDesktop::Xfce; }
   std::vector<DesktopKeyList> keyLists() override;
-  bool holdsCustomShortcuts() override { return false; }
-  std::optional<std::string> ourShortcut() override { return std::nullopt; }
-  bool writeShortcut(const std::string&) override { return false; }
-  void removeShortcut() override {}
 
  private:
   GDBusConnection* bus;

@@ -88,4 +88,12 @@ class SignedInController : public ControllerOnFakePlatform {
 
 class TaskFeedControllerTest : public ::testing::Test, public SignedInController {};
 
+/// The title of a menu's "Open Tidewick" entry, "(none)" where it has none.
+inline std::string openEntryTitle(const std::vector<MenuEntry>& menu) {
+  for (const MenuEntry& entry : menu) {
+    if (entry.action == MenuAction::Show) return entry.title;
+  }
+  return "(none)";
+}
+
 }  // namespace tidewick

@@ -8,13 +8,6 @@
 namespace tidewick {
 namespace {
 
-std::string openEntryTitle(const std::vector<MenuEntry>& menu) {
-  for (const MenuEntry& entry : menu) {
-    if (entry.action == MenuAction::Show) return entry.title;
-  }
-  return "(none)";
-}
-
 const DesktopKeyList kWindowMenu{"activate-window-menu", {"<Alt>space"}, false};
 const DesktopKeyList kUsersTerminal{"Terminal", {"<Primary><Alt>t"}, true};
 

@@ -7,13 +7,6 @@
 namespace tidewick {
 namespace {
 
-std::string openEntryTitle(const std::vector<MenuEntry>& menu) {
-  for (const MenuEntry& entry : menu) {
-    if (entry.action == MenuAction::Show) return entry.title;
-  }
-  return "(none)";
-}
-
 // A change of the setting while the program runs lets the old key go, asks for the new one at once, and the tray's
 // texts name it; the empty setting asks for no key and the texts name none.
 TEST_F(ControllerTest, TheSettingIsFollowedWhileRunning) {
