@@ -16,6 +16,7 @@ from harness.dock import Dock
 from harness.file_manager import FileManager
 from harness.find_bar import find_bar_showing, find_status, walk
 from harness.mock_bus import NOTIFICATIONS, SystemBus, notification_server
+from harness.session import register_default_application
 
 ATTACHMENT = "tidewick-demo-attachment.txt"
 
@@ -147,19 +148,9 @@ def _output_button(pid):
 
 def install_opener(session):
     """A default application for text files and folders that writes down what it was asked to open."""
-    opened = session.root / "opened-files.txt"
-    script = session.root / "opener.sh"
-    script.write_text(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{opened}"\n')
-    script.chmod(0o755)
-    applications = Path(session.env["XDG_DATA_HOME"]) / "applications"
-    applications.mkdir(parents=True, exist_ok=True)
-    types = "text/plain;inode/directory;"
-    (applications / "e2e-opener.desktop").write_text(
-        "[Desktop Entry]\nType=Application\nName=Opener stand-in\n"
-        f"Exec={script} %u\nMimeType={types}\nNoDisplay=true\n")
-    mimeapps = Path(session.env["XDG_CONFIG_HOME"]) / "mimeapps.list"
-    mimeapps.write_text(mimeapps.read_text() + "text/plain=e2e-opener.desktop\ninode/directory=e2e-opener.desktop\n")
-    session.opened_files = opened
+    session.opened_files = session.root / "opened-files.txt"
+    register_default_application(session.env, "e2e-opener", f'printf "%s\\n" "$1" >> "{session.opened_files}"\n',
+                                 ["text/plain", "inode/directory"])
 
 
 def opened_files(session):

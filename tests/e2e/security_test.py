@@ -4,9 +4,9 @@ the service's address configured in another notation than the engine writes."""
 
 import subprocess
 import time
-from pathlib import Path
 
 from harness import Session, check, run, wait_for
+from harness.session import register_default_application
 
 ATTACHMENT = "tidewick-demo-attachment.txt"
 
@@ -45,14 +45,8 @@ HANDLED_TYPES += ["text/plain", "text/html", "inode/directory"]
 def register_handler_stand_in(session):
     """A program that writes down every address the desktop starts it with, the default for HANDLED_TYPES."""
     session.handler_file = session.root / "handler.txt"
-    script = session.root / "handler.sh"
-    script.write_text(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{session.handler_file}"\n')
-    script.chmod(0o755)
-    (Path(session.env["XDG_DATA_HOME"]) / "applications" / "e2e-handler.desktop").write_text(
-        "[Desktop Entry]\nType=Application\nName=Handler stand-in\n"
-        f"Exec={script} %u\nMimeType={';'.join(HANDLED_TYPES)};\nNoDisplay=true\n")
-    with open(Path(session.env["XDG_CONFIG_HOME"]) / "mimeapps.list", "a") as defaults:
-        defaults.write("".join(f"{kind}=e2e-handler.desktop\n" for kind in HANDLED_TYPES))
+    register_default_application(session.env, "e2e-handler", f'printf "%s\\n" "$1" >> "{session.handler_file}"\n',
+                                 HANDLED_TYPES)
 
 
 def handler_started_with(session):

@@ -82,6 +82,24 @@ def hide_installed_launcher(session):
         "[Desktop Entry]\nType=Application\nName=Tidewick\nHidden=true\n")
 
 
+def register_default_application(env, name, script, types):
+    """Makes a launcher entry under env's XDG_DATA_HOME that runs `script` (a shell script's text, given the address
+    or file as $1), written beside it, and the user's default for each MIME type or scheme handler of `types`
+    (added to env's mimeapps.list, which the session starts with its own defaults)."""
+    data = Path(env["XDG_DATA_HOME"])
+    applications = data / "applications"
+    applications.mkdir(parents=True, exist_ok=True)
+    program = data / f"{name}.sh"
+    program.write_text("#!/bin/sh\n" + script)
+    program.chmod(0o755)
+    (applications / f"{name}.desktop").write_text(
+        f"[Desktop Entry]\nType=Application\nName={name} stand-in\nExec={program} %u\n"
+        f"MimeType={';'.join(types)};\nNoDisplay=true\n")
+    mimeapps = Path(env["XDG_CONFIG_HOME"]) / "mimeapps.list"
+    defaults = mimeapps.read_text() if mimeapps.exists() else "[Default Applications]\n"
+    mimeapps.write_text(defaults + "".join(f"{kind}={name}.desktop\n" for kind in types))
+
+
 class Session:
     """One desktop session with the demo service and the program. Use as a context manager."""
 
@@ -346,19 +364,11 @@ class Session:
     def _install_browser_stand_in(self):
         """A default browser (and mail program) that only writes down what it was asked to open."""
         self.opened_file = self.root / "opened.txt"
-        script = self.root / "browser.sh"
         self.browser_env_file = self.root / "browser-env.txt"
-        script.write_text(f'#!/bin/sh\ncat /proc/$$/environ > "{self.browser_env_file}"\n'
-                          f'printf "%s\\n" "$1" >> "{self.opened_file}"\n')
-        script.chmod(0o755)
-        applications = Path(self.env["XDG_DATA_HOME"]) / "applications"
-        applications.mkdir(parents=True, exist_ok=True)
-        types = "x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;"
-        (applications / "e2e-browser.desktop").write_text(
-            "[Desktop Entry]\nType=Application\nName=Browser stand-in\n"
-            f"Exec={script} %u\nMimeType={types}\nNoDisplay=true\n")
-        defaults = "".join(f"{t}=e2e-browser.desktop\n" for t in types.strip(";").split(";"))
-        (Path(self.env["XDG_CONFIG_HOME"]) / "mimeapps.list").write_text("[Default Applications]\n" + defaults)
+        register_default_application(self.env, "e2e-browser",
+                                     f'cat /proc/$$/environ > "{self.browser_env_file}"\n'
+                                     f'printf "%s\\n" "$1" >> "{self.opened_file}"\n',
+                                     ["x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/mailto"])
 
     def _start_program(self, args):
         self.starts += 1
